@@ -463,34 +463,6 @@ public:
   // when the vertex is not one of its own).
   void vertexChanging(const KxRsStreetVertex* vertex, bool recordModified);
 
-  // The filed fields.
-  struct Fields {
-    std::vector<std::unique_ptr<KxRsStreetVertex>> vertices;
-    ZcDbObjectIdArray adjoiningStreets;
-    ZcDbObjectId startId, endId;
-    std::uint8_t endJoin = kJoinNone, startJoin = kJoinNone;
-    ZcArray<CString> offsetNames, offsetCouplingNames;
-    double leftStartRadius = 0.0, rightStartRadius = 0.0, leftEndRadius = 0.0, rightEndRadius = 0.0;
-    bool endExtended = false, startExtended = false;
-    ZcDbObjectId startContinuationId;
-    ZcGePoint3d startContinuationPoint;
-    ZcDbObjectId endContinuationId;
-    ZcGePoint3d endContinuationPoint;
-    ZcArray<ZcGePoint2d> leftEndPoints;
-    ZcArray<int> leftEndVertices;
-    ZcArray<ZcGePoint2d> rightEndPoints;
-    ZcArray<int> rightEndVertices;
-    std::int32_t endDirection = 0;
-    ZcArray<ZcGePoint2d> leftStartPoints;
-    ZcArray<int> leftStartVertices;
-    ZcArray<ZcGePoint2d> rightStartPoints;
-    ZcArray<int> rightStartVertices;
-    std::int32_t startDirection = 0;
-    ZcArray<ZcCmColor> offsetColors;
-    ZcDbObjectId intersectionStreetId;
-    bool showVertex = true;
-  };
-
 protected:
   // 1 when the street at place i of the adjoining list has its end (atEnd 1)
   // or start on this street's side s, and its two offset lines matching
@@ -514,7 +486,7 @@ private:
   friend class KxDbStreet3D;
   // The text rotation of a segment dimension from p1 to p2.
   static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
-  int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
+  int gripRecordCount() const { return m_gripData.length(); }
   friend struct KxDbStreetDrawAccess;
   // The drawing primitives: one line, one arc through three points, a
   // polyline segment by segment (without the closing segment; a bulge of
@@ -584,12 +556,49 @@ private:
   enum VertexUndo : std::int16_t { kUndoAppended = 1, kUndoInserted = 2, kUndoRemoved = 3, kUndoReplaced = 4 };
   void fileVertexUndo(VertexUndo op, int index);
   void writeVertexUndo(ZcDbDwgFiler* filer, VertexUndo op, int index) const;
+  // The closing line at one end of offset line a (start when atStart).
+  int StreetClosingLine(ZcDbPolyline*& poly, int a, bool atStart) const;
+  // The joint point of offset line k on a side where this end continues another street.
+  ZcGePoint2d StreetContinuationJoint(int k, int side, bool atStart, const ZcGePoint2d& a,
+                                      const ZcGePoint2d& b) const;
   void ClearMemory();
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f);
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
 
-  Fields m_f;
-  // Transient: the records of the grips handed out; never filed or copied.
-  mutable std::vector<std::unique_ptr<KxGpData>> m_gripData;
+  // The stored fields (the grip data last: never filed).
+  std::vector<std::unique_ptr<KxRsStreetVertex>> m_vertices;  // owned; each record's owner is the street
+  ZcDbObjectIdArray m_adjoiningStreets;
+  ZcDbSoftPointerId m_startId;
+  ZcDbSoftPointerId m_endId;
+  std::uint8_t m_endJoin = kJoinNone;
+  std::uint8_t m_startJoin = kJoinNone;
+  ZcArray<CString> m_offsetNames;
+  ZcArray<CString> m_offsetCouplingNames;
+  double m_leftStartRadius = 0.0;
+  double m_rightStartRadius = 0.0;
+  double m_leftEndRadius = 0.0;
+  double m_rightEndRadius = 0.0;
+  int m_endExtended = 0;
+  int m_startExtended = 0;
+  ZcDbSoftPointerId m_startContinuationId;
+  ZcGePoint3d m_startContinuationPoint;
+  ZcDbSoftPointerId m_endContinuationId;
+  ZcGePoint3d m_endContinuationPoint;
+  ZcArray<ZcGePoint2d> m_leftEndPoints;
+  ZcArray<int> m_leftEndVertices;
+  ZcArray<ZcGePoint2d> m_rightEndPoints;
+  ZcArray<int> m_rightEndVertices;
+  std::int32_t m_endDirection = 0;
+  ZcArray<ZcGePoint2d> m_leftStartPoints;
+  ZcArray<int> m_leftStartVertices;
+  ZcArray<ZcGePoint2d> m_rightStartPoints;
+  ZcArray<int> m_rightStartVertices;
+  std::int32_t m_startDirection = 0;
+  ZcArray<ZcCmColor> m_offsetColors;
+  ZcDbSoftPointerId m_intersectionStreetId;
+  int m_showVertex = 1;
+  // Transient: the records of the grips handed out, freed when the grips are
+  // done (and with the street); never filed or copied.
+  mutable ZcArray<KxGpData*> m_gripData;
   // Transient: the running points of the offset lines after each piece but
   // the last (per piece, one point per offset line past the axis), left by
   // appendVertex so that the next append computes only the pieces the new

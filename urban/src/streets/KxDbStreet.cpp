@@ -42,55 +42,58 @@ KxDbStreet& KxDbStreet::operator=(const KxDbStreet& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
   setLayer(other.layerId(), true, false);
-  m_f.offsetNames = other.m_f.offsetNames;
-  m_f.offsetCouplingNames = other.m_f.offsetCouplingNames;
-  m_f.vertices.clear();
-  for (const auto& vertex : other.m_f.vertices) {
+  m_offsetNames = other.m_offsetNames;
+  m_offsetCouplingNames = other.m_offsetCouplingNames;
+  m_vertices.clear();
+  for (const auto& vertex : other.m_vertices) {
     std::unique_ptr<KxRsStreetVertex> copy(vertex->clone());
     copy->setOwnerDbObject(this);
-    m_f.vertices.push_back(std::move(copy));
+    m_vertices.push_back(std::move(copy));
   }
-  m_f.leftEndPoints = other.m_f.leftEndPoints;
-  m_f.rightEndPoints = other.m_f.rightEndPoints;
-  m_f.leftStartPoints = other.m_f.leftStartPoints;
-  m_f.rightStartPoints = other.m_f.rightStartPoints;
-  m_f.leftEndVertices = other.m_f.leftEndVertices;
-  m_f.rightEndVertices = other.m_f.rightEndVertices;
-  m_f.leftStartVertices = other.m_f.leftStartVertices;
-  m_f.rightStartVertices = other.m_f.rightStartVertices;
-  m_f.endJoin = other.m_f.endJoin;
-  m_f.startJoin = other.m_f.startJoin;
-  m_f.offsetColors = other.m_f.offsetColors;
-  m_f.endContinuationId = other.m_f.endContinuationId;
-  m_f.startContinuationId = other.m_f.startContinuationId;
-  m_f.endExtended = other.m_f.endExtended;
-  m_f.startExtended = other.m_f.startExtended;
-  m_f.startContinuationPoint = other.m_f.startContinuationPoint;
-  m_f.endContinuationPoint = other.m_f.endContinuationPoint;
-  m_f.leftStartRadius = other.m_f.leftStartRadius;
-  m_f.rightStartRadius = other.m_f.rightStartRadius;
-  m_f.leftEndRadius = other.m_f.leftEndRadius;
-  m_f.rightEndRadius = other.m_f.rightEndRadius;
-  m_f.showVertex = other.m_f.showVertex;
+  m_leftEndPoints = other.m_leftEndPoints;
+  m_rightEndPoints = other.m_rightEndPoints;
+  m_leftStartPoints = other.m_leftStartPoints;
+  m_rightStartPoints = other.m_rightStartPoints;
+  m_leftEndVertices = other.m_leftEndVertices;
+  m_rightEndVertices = other.m_rightEndVertices;
+  m_leftStartVertices = other.m_leftStartVertices;
+  m_rightStartVertices = other.m_rightStartVertices;
+  m_endJoin = other.m_endJoin;
+  m_startJoin = other.m_startJoin;
+  m_offsetColors = other.m_offsetColors;
+  m_endContinuationId = other.m_endContinuationId;
+  m_startContinuationId = other.m_startContinuationId;
+  m_endExtended = other.m_endExtended;
+  m_startExtended = other.m_startExtended;
+  m_startContinuationPoint = other.m_startContinuationPoint;
+  m_endContinuationPoint = other.m_endContinuationPoint;
+  m_leftStartRadius = other.m_leftStartRadius;
+  m_rightStartRadius = other.m_rightStartRadius;
+  m_leftEndRadius = other.m_leftEndRadius;
+  m_rightEndRadius = other.m_rightEndRadius;
+  m_showVertex = other.m_showVertex;
   return *this;
 }
 
-KxDbStreet::~KxDbStreet() = default;
+KxDbStreet::~KxDbStreet() {
+  ClearMemory();
+  for (int i = 0; i < m_gripData.length(); ++i) delete m_gripData[i];
+}
 
 void KxDbStreet::ClearMemory() {
-  m_f.vertices.clear();
-  m_f.adjoiningStreets.removeAll();
-  m_f.leftEndPoints.removeAll();
-  m_f.rightEndPoints.removeAll();
-  m_f.leftStartPoints.removeAll();
-  m_f.rightStartPoints.removeAll();
-  m_f.leftEndVertices.removeAll();
-  m_f.rightEndVertices.removeAll();
-  m_f.leftStartVertices.removeAll();
-  m_f.rightStartVertices.removeAll();
-  m_f.offsetColors.removeAll();
-  m_f.offsetNames.removeAll();
-  m_f.offsetCouplingNames.removeAll();
+  m_vertices.clear();
+  m_adjoiningStreets.removeAll();
+  m_leftEndPoints.removeAll();
+  m_rightEndPoints.removeAll();
+  m_leftStartPoints.removeAll();
+  m_rightStartPoints.removeAll();
+  m_leftEndVertices.removeAll();
+  m_rightEndVertices.removeAll();
+  m_leftStartVertices.removeAll();
+  m_rightStartVertices.removeAll();
+  m_offsetColors.removeAll();
+  m_offsetNames.removeAll();
+  m_offsetCouplingNames.removeAll();
 }
 
 Zcad::ErrorStatus KxDbStreet::getClassID(GUID* pClsid) const {
@@ -104,146 +107,146 @@ Zcad::ErrorStatus KxDbStreet::getClassID(GUID* pClsid) const {
 
 int KxDbStreet::vertexCount() const {
   assertReadEnabled();
-  return static_cast<int>(m_f.vertices.size());
+  return static_cast<int>(m_vertices.size());
 }
 
 KxRsStreetVertex* KxDbStreet::vertexAt(int i) const {
   assertReadEnabled();
-  return i >= 0 && i < static_cast<int>(m_f.vertices.size()) ? m_f.vertices[static_cast<std::size_t>(i)].get()
+  return i >= 0 && i < static_cast<int>(m_vertices.size()) ? m_vertices[static_cast<std::size_t>(i)].get()
                                                              : nullptr;
 }
 
 int KxDbStreet::getWidthNum() const {
   assertReadEnabled();
-  return m_f.vertices.empty() ? 0 : m_f.vertices.front()->WidthNum();
+  return m_vertices.empty() ? 0 : m_vertices.front()->WidthNum();
 }
 
 ZcGePoint3d KxDbStreet::getStartPoint() const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count == 0) return ZcGePoint3d();
-  const int i = m_f.startExtended && count > 1 ? 1 : 0;
-  return m_f.vertices[static_cast<std::size_t>(i)]->getVertex();
+  const int i = m_startExtended && count > 1 ? 1 : 0;
+  return m_vertices[static_cast<std::size_t>(i)]->getVertex();
 }
 
 ZcGePoint3d KxDbStreet::getEndPoint() const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count == 0) return ZcGePoint3d();
-  const int i = m_f.endExtended && count > 1 ? count - 2 : count - 1;
-  return m_f.vertices[static_cast<std::size_t>(i)]->getVertex();
+  const int i = m_endExtended && count > 1 ? count - 2 : count - 1;
+  return m_vertices[static_cast<std::size_t>(i)]->getVertex();
 }
 
 // --- names and colours ---
 
 int KxDbStreet::offsetNameCount() const {
   assertReadEnabled();
-  return m_f.offsetNames.length();
+  return m_offsetNames.length();
 }
 
 CString KxDbStreet::getOffsetName(int i) const {
   assertReadEnabled();
-  return StreetEntry(m_f.offsetNames, StreetIndex(i), CString());
+  return StreetEntry(m_offsetNames, StreetIndex(i), CString());
 }
 
 void KxDbStreet::setOffsetName(int i, const CString& name) {
   assertWriteEnabled();
-  StreetSetEntry(m_f.offsetNames, StreetIndex(i), name);
+  StreetSetEntry(m_offsetNames, StreetIndex(i), name);
 }
 
 void KxDbStreet::appendOffsetName(const CString& name) {
   assertWriteEnabled();
-  m_f.offsetNames.append(name);
+  m_offsetNames.append(name);
 }
 
 int KxDbStreet::offsetCouplingNameCount() const {
   assertReadEnabled();
-  return m_f.offsetCouplingNames.length();
+  return m_offsetCouplingNames.length();
 }
 
 CString KxDbStreet::getOffsetCouplingName(int i) const {
   assertReadEnabled();
-  return StreetEntry(m_f.offsetCouplingNames, StreetIndex(i), CString());
+  return StreetEntry(m_offsetCouplingNames, StreetIndex(i), CString());
 }
 
 void KxDbStreet::setOffsetCouplingName(int i, const CString& name) {
   assertWriteEnabled();
-  StreetSetEntry(m_f.offsetCouplingNames, StreetIndex(i), name);
+  StreetSetEntry(m_offsetCouplingNames, StreetIndex(i), name);
 }
 
 void KxDbStreet::appendOffsetCouplingName(const CString& name) {
   assertWriteEnabled();
-  m_f.offsetCouplingNames.append(name);
+  m_offsetCouplingNames.append(name);
 }
 
 int KxDbStreet::offsetColorCount() const {
   assertReadEnabled();
-  return m_f.offsetColors.length();
+  return m_offsetColors.length();
 }
 
 // The colour readers take the index by its magnitude and answer the default
 // colour beyond the list: reading outside the list could stop the host.
 ZcCmColor KxDbStreet::getOffsetColorAt(int i) const {
   assertReadEnabled();
-  return StreetEntry(m_f.offsetColors, StreetIndex(i), ZcCmColor());
+  return StreetEntry(m_offsetColors, StreetIndex(i), ZcCmColor());
 }
 
 void KxDbStreet::setOffsetColorAt(int i, const ZcCmColor& color) {
   assertWriteEnabled();
-  StreetSetEntry(m_f.offsetColors, StreetIndex(i), color);
+  StreetSetEntry(m_offsetColors, StreetIndex(i), color);
 }
 
 void KxDbStreet::addBorderColor(const ZcCmColor& color) {
   assertWriteEnabled();
-  m_f.offsetColors.append(color);
+  m_offsetColors.append(color);
 }
 
 ZcCmColor KxDbStreet::getBorderColor(int i) const {
-  return StreetEntry(m_f.offsetColors, StreetIndex(i), ZcCmColor());
+  return StreetEntry(m_offsetColors, StreetIndex(i), ZcCmColor());
 }
 
 // --- scalar fields ---
 
-int KxDbStreet::getStartDirection() const { return m_f.startDirection; }
-KXOB_SETTER(KxDbStreet, int, setStartDirection, m_f.startDirection)
-int KxDbStreet::getEndDirection() const { return m_f.endDirection; }
-KXOB_SETTER(KxDbStreet, int, setEndDirection, m_f.endDirection)
-KXOB_ACCESSORS(KxDbStreet, double, getLeftStartRadius, setLeftStartRadius, m_f.leftStartRadius)
-KXOB_ACCESSORS(KxDbStreet, double, getRightStartRadius, setRightStartRadius, m_f.rightStartRadius)
-KXOB_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_f.leftEndRadius)
-KXOB_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_f.rightEndRadius)
-KXOB_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_f.endExtended)
-KXOB_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_f.startExtended)
-KXOB_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_f.showVertex)
+int KxDbStreet::getStartDirection() const { return m_startDirection; }
+KXOB_SETTER(KxDbStreet, int, setStartDirection, m_startDirection)
+int KxDbStreet::getEndDirection() const { return m_endDirection; }
+KXOB_SETTER(KxDbStreet, int, setEndDirection, m_endDirection)
+KXOB_ACCESSORS(KxDbStreet, double, getLeftStartRadius, setLeftStartRadius, m_leftStartRadius)
+KXOB_ACCESSORS(KxDbStreet, double, getRightStartRadius, setRightStartRadius, m_rightStartRadius)
+KXOB_ACCESSORS(KxDbStreet, double, getLeftEndRadius, setLeftEndRadius, m_leftEndRadius)
+KXOB_ACCESSORS(KxDbStreet, double, getRightEndRadius, setRightEndRadius, m_rightEndRadius)
+KXOB_ACCESSORS(KxDbStreet, bool, getEndExtended, setEndExtended, m_endExtended)
+KXOB_ACCESSORS(KxDbStreet, bool, getStartExtended, setStartExtended, m_startExtended)
+KXOB_ACCESSORS(KxDbStreet, int, getShowVertex, setShowVertex, m_showVertex)
 
-KXOB_GETTER(KxDbStreet, ZcDbSoftPointerId, getStartId, m_f.startId)
-KXOB_SETTER(KxDbStreet, ZcDbSoftPointerId&, setStartId, m_f.startId)
-KXOB_GETTER(KxDbStreet, ZcDbSoftPointerId, getEndId, m_f.endId)
-KXOB_SETTER(KxDbStreet, ZcDbSoftPointerId&, setEndId, m_f.endId)
-KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartContinuationId, setStartContinuationId, m_f.startContinuationId)
-KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndContinuationId, setEndContinuationId, m_f.endContinuationId)
-KXOB_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, m_f.startContinuationPoint)
-KXOB_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, m_f.endContinuationPoint)
-KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, m_f.intersectionStreetId)
+KXOB_GETTER(KxDbStreet, ZcDbSoftPointerId, getStartId, m_startId)
+KXOB_SETTER(KxDbStreet, ZcDbSoftPointerId&, setStartId, m_startId)
+KXOB_GETTER(KxDbStreet, ZcDbSoftPointerId, getEndId, m_endId)
+KXOB_SETTER(KxDbStreet, ZcDbSoftPointerId&, setEndId, m_endId)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getStartContinuationId, setStartContinuationId, m_startContinuationId)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getEndContinuationId, setEndContinuationId, m_endContinuationId)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, m_startContinuationPoint)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, m_endContinuationPoint)
+KXOB_REF_ACCESSORS(KxDbStreet, ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, m_intersectionStreetId)
 
 KxDbStreet::JoinCondition KxDbStreet::getStartJoin() const {
   assertReadEnabled();
-  return static_cast<JoinCondition>(m_f.startJoin);
+  return static_cast<JoinCondition>(m_startJoin);
 }
 
 void KxDbStreet::setStartJoin(JoinCondition join) {
   assertWriteEnabled();
-  m_f.startJoin = join;
+  m_startJoin = join;
 }
 
 KxDbStreet::JoinCondition KxDbStreet::getEndJoin() const {
   assertReadEnabled();
-  return static_cast<JoinCondition>(m_f.endJoin);
+  return static_cast<JoinCondition>(m_endJoin);
 }
 
 void KxDbStreet::setEndJoin(JoinCondition join) {
   assertWriteEnabled();
-  m_f.endJoin = join;
+  m_endJoin = join;
 }
 
 // --- per-offset junction records ---
@@ -251,11 +254,11 @@ void KxDbStreet::setEndJoin(JoinCondition join) {
 #define KXCV_STREET_OFFSET(Type, none, getter, setter, member) \
   Type KxDbStreet::getter(int i) const {                       \
     assertReadEnabled();                                       \
-    return StreetEntry(m_f.member, StreetIndex(i), none);      \
+    return StreetEntry(m_##member, StreetIndex(i), none);      \
   }                                                            \
   void KxDbStreet::setter(int i, const Type& value) {          \
     assertWriteEnabled();                                      \
-    StreetSetEntry(m_f.member, StreetIndex(i), value);         \
+    StreetSetEntry(m_##member, StreetIndex(i), value);         \
   }
 
 KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getLeftStart, setLeftStart, leftStartPoints)
@@ -268,12 +271,12 @@ KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getRightEnd, setRightEnd, rightEn
 #define KXCV_STREET_OFFSET_VERTEX(getter, setter, member)                                      \
   int KxDbStreet::getter(int i) const {                                                        \
     assertReadEnabled();                                                                       \
-    const int n = m_f.member.length();                                                         \
-    return n == 0 ? -1 : m_f.member[StreetIndex(i) < n ? StreetIndex(i) : n - 1];              \
+    const int n = m_##member.length();                                                         \
+    return n == 0 ? -1 : m_##member[StreetIndex(i) < n ? StreetIndex(i) : n - 1];              \
   }                                                                                            \
   void KxDbStreet::setter(int i, int value) {                                                  \
     assertWriteEnabled();                                                                      \
-    StreetSetEntry(m_f.member, StreetIndex(i), value);                                         \
+    StreetSetEntry(m_##member, StreetIndex(i), value);                                         \
   }
 
 KXCV_STREET_OFFSET_VERTEX(getLeftStartVertex, setLeftStartVertex, leftStartVertices)
@@ -284,35 +287,35 @@ KXCV_STREET_OFFSET_VERTEX(getRightEndVertex, setRightEndVertex, rightEndVertices
 
 int KxDbStreet::offsetRecordCount() const {
   assertReadEnabled();
-  return m_f.leftEndPoints.length();
+  return m_leftEndPoints.length();
 }
 
 // --- adjoining streets ---
 
 int KxDbStreet::adjoiningStreetCount() const {
   assertReadEnabled();
-  return m_f.adjoiningStreets.length();
+  return m_adjoiningStreets.length();
 }
 
 ZcDbObjectId KxDbStreet::getAdjoiningStreetAt(int i) const {
   assertReadEnabled();
-  return StreetEntry(m_f.adjoiningStreets, i, ZcDbObjectId::kNull);
+  return StreetEntry(m_adjoiningStreets, i, ZcDbObjectId::kNull);
 }
 
 void KxDbStreet::addAdjoiningStreet(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  if (!m_f.adjoiningStreets.contains(id)) m_f.adjoiningStreets.append(id);
+  if (!m_adjoiningStreets.contains(id)) m_adjoiningStreets.append(id);
 }
 
 void KxDbStreet::removeAdjoiningStreet(const ZcDbObjectId& id) {
   assertWriteEnabled();
   int at = -1;
-  if (m_f.adjoiningStreets.find(id, at)) m_f.adjoiningStreets.removeAt(at);
+  if (m_adjoiningStreets.find(id, at)) m_adjoiningStreets.removeAt(at);
 }
 
 void KxDbStreet::removeAdjoiningStreetAll() {
   assertWriteEnabled();
-  m_f.adjoiningStreets.removeAll();
+  m_adjoiningStreets.removeAll();
 }
 
 // --- line types of the drawing ---

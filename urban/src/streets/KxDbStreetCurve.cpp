@@ -92,7 +92,7 @@ Zcad::ErrorStatus StreetIntersect(const KxDbStreet& s, const ZcDbEntity* other, 
 
 bool KxDbStreet::isClosed() const {
   assertReadEnabled();
-  return m_f.endExtended && plan(getStartPoint()).distanceTo(plan(getEndPoint())) <= tol();
+  return m_endExtended && plan(getStartPoint()).distanceTo(plan(getEndPoint())) <= tol();
 }
 
 Zcad::ErrorStatus KxDbStreet::getStartParam(double& param) const { KXCV_STREET_AXIS_CALL(getStartParam(param)) }
@@ -157,13 +157,13 @@ Zcad::ErrorStatus KxDbStreet::getGsMarkersAtSubentPath(const ZcDbFullSubentPath&
 
 Zcad::ErrorStatus KxDbStreet::getStartPoint(ZcGePoint3d& point) const {
   assertReadEnabled();
-  if (!m_f.vertices.empty()) point = getStartPoint();
+  if (!m_vertices.empty()) point = getStartPoint();
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbStreet::getEndPoint(ZcGePoint3d& point) const {
   assertReadEnabled();
-  if (!m_f.vertices.empty()) point = getEndPoint();
+  if (!m_vertices.empty()) point = getEndPoint();
   return Zcad::eOk;
 }
 

@@ -38,7 +38,7 @@ Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
   pieces.removeAll();
   double endParam = 0.0;
   if (Zcad::ErrorStatus es = getEndParam(endParam); es != Zcad::eOk) return es;
-  const int s = m_f.startExtended ? 1 : 0;
+  const int s = m_startExtended ? 1 : 0;
   const int own = numVerts();
   const int n = getWidthNum();
   int i = 0;
@@ -46,8 +46,8 @@ Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
   // A clone of vertex at, standing at the axis point of parameter t (at the
   // vertex itself for a whole parameter), appended to the piece.
   auto appendAt = [&](KxDbStreet& piece, int at, double t) {
-    if (at < 0 || at >= static_cast<int>(m_f.vertices.size())) return;
-    std::unique_ptr<KxRsStreetVertex> v(m_f.vertices[static_cast<std::size_t>(at)]->clone());
+    if (at < 0 || at >= static_cast<int>(m_vertices.size())) return;
+    std::unique_ptr<KxRsStreetVertex> v(m_vertices[static_cast<std::size_t>(at)]->clone());
     ZcGePoint3d P;
     if (getPointAtParam(t, P) != Zcad::eOk) return;
     if (StreetEditWhole(t)) P = lift(plan(v->getVertex()));
@@ -57,14 +57,14 @@ Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
   for (int k = 0; k <= params.length(); ++k) {
     const double pieceEnd = k < params.length() ? params[k] : endParam;
     auto piece = std::make_unique<KxDbStreet>();
-    piece->m_f.leftStartRadius = m_f.leftStartRadius;
-    piece->m_f.rightStartRadius = m_f.rightStartRadius;
-    piece->m_f.leftEndRadius = m_f.leftEndRadius;
-    piece->m_f.rightEndRadius = m_f.rightEndRadius;
+    piece->m_leftStartRadius = m_leftStartRadius;
+    piece->m_rightStartRadius = m_rightStartRadius;
+    piece->m_leftEndRadius = m_leftEndRadius;
+    piece->m_rightEndRadius = m_rightEndRadius;
     if (!layerId().isNull()) piece->setLayer(layerId());
-    piece->m_f.offsetNames = m_f.offsetNames;
-    piece->m_f.offsetCouplingNames = m_f.offsetCouplingNames;
-    for (int c = 0; c < n; ++c) piece->m_f.offsetColors.append(getOffsetColorAt(c));
+    piece->m_offsetNames = m_offsetNames;
+    piece->m_offsetCouplingNames = m_offsetCouplingNames;
+    for (int c = 0; c < n; ++c) piece->m_offsetColors.append(getOffsetColorAt(c));
     bool started = false;
     // The cursor i counts the street's own vertices, so both the record and
     // the point of a piece's ends are those of vertex s + i: taking the
@@ -75,17 +75,17 @@ Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
       started = true;
     }
     while (i < own && pieceEnd > j) {
-      std::unique_ptr<KxRsStreetVertex> v(m_f.vertices[static_cast<std::size_t>(s + i)]->clone());
+      std::unique_ptr<KxRsStreetVertex> v(m_vertices[static_cast<std::size_t>(s + i)]->clone());
       if (piece->appendVertex(v.get()) == 1) {
         v.release();
-      } else if (!piece->m_f.vertices.empty()) {  // an empty piece has no first vertex to remove
+      } else if (!piece->m_vertices.empty()) {  // an empty piece has no first vertex to remove
         // The piece's start point stands where this vertex is.
         piece->removeFirstVertex();
         if (piece->appendVertex(v.get()) == 1) v.release();
       }
       ++i;
       j += 1.0;
-      if (i < own - 1 && m_f.vertices[static_cast<std::size_t>(s + i)]->getJoinType() == KxRsStreetVertex::kJoinRound)
+      if (i < own - 1 && m_vertices[static_cast<std::size_t>(s + i)]->getJoinType() == KxRsStreetVertex::kJoinRound)
         j += 1.0;
       started = true;
     }
@@ -134,26 +134,26 @@ Zcad::ErrorStatus KxDbStreet::extend(double param) {
 Zcad::ErrorStatus KxDbStreet::extend(bool extendStart, const ZcGePoint3d& toPoint) {
   if (!isWriteEnabled()) return Zcad::eOk;
   assertWriteEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   // A street without a segment has no prolongation to move along.
   if (count < 2) return Zcad::eOk;
   double t = 0.0;
   // Only a point off the axis extends it.
   if (getParamAtPoint(toPoint, t) != Zcad::eInvalidInput) return Zcad::eOk;
   const ZcGePoint2d P = plan(toPoint);
-  const int e = count - (m_f.endExtended ? 1 : 0);
+  const int e = count - (m_endExtended ? 1 : 0);
   const int moved = extendStart ? 0 : e - 1;
   const int next = extendStart ? 1 : e - 2;
   if (next < 0 || next >= count) return Zcad::eOk;
-  const ZcGePoint2d P0 = plan(m_f.vertices[static_cast<std::size_t>(moved)]->getVertex());
-  const ZcGePoint2d P1 = plan(m_f.vertices[static_cast<std::size_t>(next)]->getVertex());
+  const ZcGePoint2d P0 = plan(m_vertices[static_cast<std::size_t>(moved)]->getVertex());
+  const ZcGePoint2d P1 = plan(m_vertices[static_cast<std::size_t>(next)]->getVertex());
   // The point lies on the prolongation of the end segment beyond P0.
   if (std::fabs(P0.distanceTo(P1) + P.distanceTo(P0) - P.distanceTo(P1)) >= tol()) return Zcad::eOk;
-  m_f.vertices[static_cast<std::size_t>(moved)]->setVertex(lift(P));
+  m_vertices[static_cast<std::size_t>(moved)]->setVertex(lift(P));
   if (!objectId().isNull()) {
     searchJunctionsAgain();
-    if (m_f.startJoin == kJoinStreet) StreetEditRedraw(m_f.startId);
-    if (m_f.endJoin == kJoinStreet) StreetEditRedraw(m_f.endId);
+    if (m_startJoin == kJoinStreet) StreetEditRedraw(m_startId);
+    if (m_endJoin == kJoinStreet) StreetEditRedraw(m_endId);
     zcedUpdateDisplay();
   }
   return Zcad::eOk;
@@ -170,8 +170,8 @@ ZcGePoint2d KxDbStreet::pointAtStation(double station) const {
 int KxDbStreet::vertexIndexAtAtStation(double station) const {
   assertReadEnabled();
   double sum = 0.0;
-  for (std::size_t i = 1; i < m_f.vertices.size(); ++i) {
-    sum += plan(m_f.vertices[i]->getVertex()).distanceTo(plan(m_f.vertices[i - 1]->getVertex()));
+  for (std::size_t i = 1; i < m_vertices.size(); ++i) {
+    sum += plan(m_vertices[i]->getVertex()).distanceTo(plan(m_vertices[i - 1]->getVertex()));
     if (sum >= station) return static_cast<int>(i) - 1;
   }
   return 0;
@@ -190,31 +190,31 @@ void KxDbStreet::CopyFromStreet(const KxDbStreet* source) {
   // A street copied from itself would empty its own vertex list before
   // reading it, and lose its vertices.
   if (source == nullptr || source == this) return;
-  m_f.vertices.clear();
+  m_vertices.clear();
   // Room for the copy up front: the vertex list and the running points the
   // appends keep (one per offset line and side at every vertex) do not grow
   // step by step through fresh memory, which for a long street the system
   // hands over page by page.
-  const std::size_t count = source->m_f.vertices.size();
+  const std::size_t count = source->m_vertices.size();
   const std::size_t lines = static_cast<std::size_t>(std::max(0, source->getWidthNum() - 1));
-  m_f.vertices.reserve(count);
+  m_vertices.reserve(count);
   m_appendRun.left.reserve(count * lines);
   m_appendRun.right.reserve(count * lines);
   for (int i = 0; i < source->numVerts(); ++i) {
-    std::unique_ptr<KxRsStreetVertex> v(source->m_f.vertices[static_cast<std::size_t>(i)]->clone());
+    std::unique_ptr<KxRsStreetVertex> v(source->m_vertices[static_cast<std::size_t>(i)]->clone());
     if (appendVertex(v.get()) == 1) v.release();
   }
   const int n = getWidthNum();
   // The colours are assigned into the list this street has; writing beyond
   // its end would corrupt memory.
-  for (int i = 0; i < n && i < m_f.offsetColors.length(); ++i) m_f.offsetColors[i] = source->getBorderColor(i);
-  m_f.leftStartRadius = source->m_f.leftStartRadius;
-  m_f.rightStartRadius = source->m_f.rightStartRadius;
-  m_f.leftEndRadius = source->m_f.leftEndRadius;
-  m_f.rightEndRadius = source->m_f.rightEndRadius;
-  m_f.endExtended = false;
-  m_f.startExtended = false;
-  m_f.showVertex = source->m_f.showVertex;
+  for (int i = 0; i < n && i < m_offsetColors.length(); ++i) m_offsetColors[i] = source->getBorderColor(i);
+  m_leftStartRadius = source->m_leftStartRadius;
+  m_rightStartRadius = source->m_rightStartRadius;
+  m_leftEndRadius = source->m_leftEndRadius;
+  m_rightEndRadius = source->m_rightEndRadius;
+  m_endExtended = false;
+  m_startExtended = false;
+  m_showVertex = source->m_showVertex;
 }
 
 ZcRxObject* KxDbStreet::clone() const {

@@ -140,7 +140,7 @@ void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* dra
 int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   assertReadEnabled();
   polyline = nullptr;
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count < 2) return 0;
   auto poly = std::make_unique<ZcDbPolyline>();
   poly->setLinetype(L"CENTER");
@@ -148,19 +148,19 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   if (!layerId().isNull()) poly->setLayer(layerId());
   // An extended start begins at the joint: vertex 1, or its rounding,
   // which leaves from the borrowed first segment.
-  ZcGePoint2d prev = plan(m_f.vertices[0]->getVertex());
-  if (!m_f.startExtended) StreetAddVertex(poly.get(), prev, 0.0, m_f.vertices[0]->getThickness(0));
+  ZcGePoint2d prev = plan(m_vertices[0]->getVertex());
+  if (!m_startExtended) StreetAddVertex(poly.get(), prev, 0.0, m_vertices[0]->getThickness(0));
   const int last = numVerts() - 1;
   for (int i = 1; i <= last; ++i) {
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
-    const bool endHere = i == last && !m_f.endContinuationId.isNull();
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(i)];
+    const bool endHere = i == last && !m_endContinuationId.isNull();
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
       // The rounding of the axis polyline: the vertex's radius plus its
       // outermost left width, or a point arc at the vertex when the legs
       // point the same way.
       ZcGeCircArc2d arc;
       const ZcGePoint2d V = plan(v.getVertex());
-      const ZcGePoint2d W = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+      const ZcGePoint2d W = plan(m_vertices[static_cast<std::size_t>(i + 1)]->getVertex());
       if (std::fabs(angleBetween(prev - V, W - V)) < 1e-7) {
         pointArc(arc, V);
       } else {
@@ -170,10 +170,10 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
       ZcGePoint2d s0, s1, s2;
       arcSamples(arc, s0, s1, s2);
       StreetAddVertex(poly.get(), s0, arcIsPoint(arc) ? 0.0 : StreetBulge(s0, s1, s2), v.getThickness(0));
-      StreetAddVertex(poly.get(), endHere ? plan(m_f.endContinuationPoint) : s2, 0.0, v.getThickness(0));
+      StreetAddVertex(poly.get(), endHere ? plan(m_endContinuationPoint) : s2, 0.0, v.getThickness(0));
       prev = s2;
     } else {
-      StreetAddVertex(poly.get(), endHere ? plan(m_f.endContinuationPoint) : plan(v.getVertex()), 0.0,
+      StreetAddVertex(poly.get(), endHere ? plan(m_endContinuationPoint) : plan(v.getVertex()), 0.0,
                       v.getThickness(0));
       prev = plan(v.getVertex());
     }
@@ -195,11 +195,11 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
 // the intersections taken from it come out wrong (half the area of a
 // straight street continued round a sharp corner, outlines of streets of
 // different widths that no longer meet).
-static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
-                                           bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
-  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
-  const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? f.startContinuationPoint : f.endContinuationPoint));
-  const ZcDbObjectId me = f.intersectionStreetId.isNull() ? self->objectId() : f.intersectionStreetId;
+ZcGePoint2d KxDbStreet::StreetContinuationJoint(int k, int side, bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) const {
+  const KxDbStreet* self = this;
+  const ZcDbObjectId cont = atStart ? m_startContinuationId : m_endContinuationId;
+  const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? m_startContinuationPoint : m_endContinuationPoint));
+  const ZcDbObjectId me = m_intersectionStreetId.isNull() ? self->objectId() : ZcDbObjectId(m_intersectionStreetId);
   if (cont.isNull() || cont == me || cont == self->objectId()) return nearest;
   KxDbStreet* other = nullptr;
   if (zcdbOpenObject(other, cont, ZcDb::kForRead) != Zcad::eOk || other == nullptr) return nearest;
@@ -221,7 +221,7 @@ static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStr
 int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
   assertReadEnabled();
   polyline = nullptr;
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count < 2) return 0;
   const int k = DrawAbs(offsetIndex);
   const int sd0 = side < 1 ? -1 : 1;
@@ -237,8 +237,8 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr);
   auto poly = std::make_unique<ZcDbPolyline>();
   if (!layerId().isNull()) poly->setLayer(layerId());
-  const KxRsStreetVertex& v0 = *m_f.vertices[0];
-  if (!m_f.startExtended && m_f.startContinuationId.isNull()) {
+  const KxRsStreetVertex& v0 = *m_vertices[0];
+  if (!m_startExtended && m_startContinuationId.isNull()) {
     if (plan(pp).distanceTo(plan(pn)) <= tol()) {
       StreetAddVertex(poly.get(), plan(pp), 0.0, v0.getThickness(k));
     } else {
@@ -258,13 +258,13 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
     vi = i;
     sd = sd0;
     localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc);
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d P = plan(running);
-    if (i == 1 && !m_f.startContinuationId.isNull())
-      StreetAddVertex(poly.get(), StreetContinuationJoint(this, m_f, k, sd0, true, seg.startPoint(), seg.endPoint()),
+    if (i == 1 && !m_startContinuationId.isNull())
+      StreetAddVertex(poly.get(), StreetContinuationJoint(k, sd0, true, seg.startPoint(), seg.endPoint()),
                       0.0, v.getThickness(k));
-    const bool endHere = i == last && !m_f.endContinuationId.isNull();
-    if (endHere) P = StreetContinuationJoint(this, m_f, k, sd0, false, seg.startPoint(), seg.endPoint());
+    const bool endHere = i == last && !m_endContinuationId.isNull();
+    if (endHere) P = StreetContinuationJoint(k, sd0, false, seg.startPoint(), seg.endPoint());
     if (arc.startPoint().distanceTo(arc.endPoint()) < 1e-10 || arcIsPoint(arc) || (endHere && i == count - 1)) {
       StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
     } else {
@@ -358,20 +358,20 @@ static void StreetWalkPiece(const ZcDbPolyline& off, double t1, double t2, ZcDbP
 }
 
 // The closing line at one end of offset line a (start when atStart).
-static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f, ZcDbPolyline*& poly, int a,
-                             bool atStart) {
+int KxDbStreet::StreetClosingLine(ZcDbPolyline*& poly, int a, bool atStart) const {
+  const KxDbStreet* self = this;
   poly = nullptr;
-  const std::uint8_t join = atStart ? f.startJoin : f.endJoin;
-  const bool extended = atStart ? f.startExtended : f.endExtended;
-  const ZcArray<ZcGePoint2d>& lefts = atStart ? f.leftStartPoints : f.leftEndPoints;
-  const ZcArray<ZcGePoint2d>& rights = atStart ? f.rightStartPoints : f.rightEndPoints;
+  const std::uint8_t join = atStart ? m_startJoin : m_endJoin;
+  const bool extended = atStart ? m_startExtended : m_endExtended;
+  const ZcArray<ZcGePoint2d>& lefts = atStart ? m_leftStartPoints : m_leftEndPoints;
+  const ZcArray<ZcGePoint2d>& rights = atStart ? m_rightStartPoints : m_rightEndPoints;
   const ZcGePoint2d none;
   auto line = std::make_unique<ZcDbPolyline>();
   if (join != KxDbStreet::kJoinNone && !extended) {
     const KxDbStreet* met = self;
     KxDbStreet* opened = nullptr;
     if (join == KxDbStreet::kJoinStreet) {
-      const ZcDbObjectId id = atStart ? f.startId : f.endId;
+      const ZcDbObjectId id = atStart ? m_startId : m_endId;
       if (!(id == self->objectId())) {
         if (id.isNull() || zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) return 0;
         met = opened;
@@ -379,7 +379,7 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
     }
     const int k = met->getIndexOffsetByName(self->getNameOffset(a));
     ZcDbPolyline* off = nullptr;
-    const int dir = atStart ? f.startDirection : f.endDirection;
+    const int dir = atStart ? m_startDirection : m_endDirection;
     const int ok = met->CreateOffsetPoly(off, k, dir);
     if (opened != nullptr) opened->close();
     if (ok != 1 || off == nullptr) return 0;
@@ -431,7 +431,7 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
     poly = line.release();
     return 1;
   }
-  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
+  const ZcDbObjectId cont = atStart ? m_startContinuationId : m_endContinuationId;
   if (join == KxDbStreet::kJoinNone && !extended && !cont.isNull()) {
     KxDbStreet* s = nullptr;
     if (zcdbOpenObject(s, cont, ZcDb::kForRead) != Zcad::eOk || s == nullptr) return 0;
@@ -453,12 +453,12 @@ static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f
 
 int KxDbStreet::CreateOffsetPolyStart(ZcDbPolyline*& polyline, int a) const {
   assertReadEnabled();
-  return StreetClosingLine(this, m_f, polyline, a, true);
+  return StreetClosingLine(polyline, a, true);
 }
 
 int KxDbStreet::CreateOffsetPolyEnd(ZcDbPolyline*& polyline, int a) const {
   assertReadEnabled();
-  return StreetClosingLine(this, m_f, polyline, a, false);
+  return StreetClosingLine(polyline, a, false);
 }
 
 int KxDbStreet::joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other) {
@@ -509,7 +509,7 @@ int KxDbStreet::joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other) {
 
 double KxDbStreet::area(int a) const {
   assertReadEnabled();
-  const int own = static_cast<int>(m_f.vertices.size()) - (m_f.endExtended ? 1 : 0);
+  const int own = static_cast<int>(m_vertices.size()) - (m_endExtended ? 1 : 0);
   const int n = getWidthNum();
   if (own < 2 || a < 1 || a > n - 1) return 0.0;
   ZcDbPolyline *start = nullptr, *end = nullptr, *left = nullptr, *right = nullptr;
@@ -529,7 +529,7 @@ double KxDbStreet::area(int a) const {
 void KxDbStreet::list() const {
   assertReadEnabled();
   KxDbCurve::list();
-  const int own = static_cast<int>(m_f.vertices.size()) - (m_f.endExtended ? 1 : 0);
+  const int own = static_cast<int>(m_vertices.size()) - (m_endExtended ? 1 : 0);
   if (own < 2) return;
   const int n = getWidthNum();
   for (int i = 1; i < n; ++i) {
@@ -570,7 +570,7 @@ void KxDbStreet::dragStatus(ZcDb::DragStat status) { KxDbCurve::dragStatus(statu
 
 bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count == 0 || draw == nullptr) return false;
   if (count == 1) return true;
   const int n = getWidthNum();
@@ -592,19 +592,19 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
   if (!drawPieces(0)) return false;
   // The working drawing gets the axis's line type when it lacks it.
   kxcvEnsureCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
-  ZcGePoint2d P = plan(m_f.vertices[0]->getVertex());
+  ZcGePoint2d P = plan(m_vertices[0]->getVertex());
   const int last = numVerts() - 1;
-  const bool show = m_f.showVertex;
-  const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();
+  const bool show = m_showVertex;
+  const ZcCmColor axisColor = m_offsetColors.length() > 0 ? m_offsetColors[0] : ZcCmColor();
   for (int i = 1; i <= last; ++i) {
     if (!drawPieces(i)) return false;
     traits.setSelectionMarker(1);
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(i)];
     const ZcGePoint2d V = plan(v.getVertex());
     const auto weight = static_cast<ZcDb::LineWeight>(show ? 0 : v.getThickness(0));
     const ZcDbObjectId type = show || v.LineTypeCount() == 0 ? ZcDbObjectId() : v.getLineType(0);
-    const bool skipStraight = m_f.startExtended && i == 1;
-    const ZcGePoint2d from = i == 1 && !m_f.startContinuationId.isNull() ? plan(m_f.startContinuationPoint) : P;
+    const bool skipStraight = m_startExtended && i == 1;
+    const ZcGePoint2d from = i == 1 && !m_startContinuationId.isNull() ? plan(m_startContinuationPoint) : P;
     if (show) traits.setColor(5);
     else traits.setTrueColor(axisColor.entityColor());
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
@@ -627,8 +627,8 @@ bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
       P = B;
     } else {
       if (!skipStraight) {
-        const bool toCont = i == last && !m_f.endContinuationId.isNull();
-        const ZcGePoint2d to = toCont ? plan(m_f.endContinuationPoint) : V;
+        const bool toCont = i == last && !m_endContinuationId.isNull();
+        const ZcGePoint2d to = toCont ? plan(m_endContinuationPoint) : V;
         const ZcGePoint2d start = show && toCont ? P : from;
         const double scale = show || v.ScaleCount() == 0 ? 1.0 : v.getScale(0);
         localDrawLine(lift(start), lift(to), draw, weight, type, scale);
@@ -672,9 +672,9 @@ bool StreetRayTakes(const ZcGePoint2d& q, const ZcGePoint2d& from, const ZcGePoi
 
 int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const {
   const CString text = getNameOffsetCoupling(a);
-  const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
-  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) {
-    const ZcDbObjectId id = m_f.adjoiningStreets[i];
+  const ZcDbObjectId myId = m_intersectionStreetId.isNull() ? objectId() : ZcDbObjectId(m_intersectionStreetId);
+  for (int i = 0; i < m_adjoiningStreets.length(); ++i) {
+    const ZcDbObjectId id = m_adjoiningStreets[i];
     const KxDbStreet* P = this;
     KxDbStreet* opened = nullptr;
     if (!(id == myId) && !(id == objectId())) {
@@ -686,15 +686,15 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
       const int k = P->getIndexNeedOffsetByName(text);
       std::vector<ZcGePoint2d> points;
       const ZcGePoint2d none;
-      const bool ends = P->m_f.endId == myId;
-      const bool starts = P->m_f.startJoin != kJoinNone && P->m_f.startId == myId;
+      const bool ends = P->m_endId == myId;
+      const bool starts = P->m_startJoin != kJoinNone && P->m_startId == myId;
       if (ends) {
-        points.push_back(StreetClampEntry(P->m_f.rightEndPoints, k, none));
-        points.push_back(StreetClampEntry(P->m_f.leftEndPoints, k, none));
+        points.push_back(StreetClampEntry(P->m_rightEndPoints, k, none));
+        points.push_back(StreetClampEntry(P->m_leftEndPoints, k, none));
       }
       if (starts) {
-        points.push_back(StreetClampEntry(P->m_f.rightStartPoints, k, none));
-        points.push_back(StreetClampEntry(P->m_f.leftStartPoints, k, none));
+        points.push_back(StreetClampEntry(P->m_rightStartPoints, k, none));
+        points.push_back(StreetClampEntry(P->m_leftStartPoints, k, none));
       }
       if (!ends && !starts) {
         // The street no longer meets this one: its entry goes.
@@ -870,19 +870,19 @@ int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, 
 }
 
 int KxDbStreet::localIntersectCheck(int O, int s, int a, int i, int atEnd) const {
-  if (i < 0 || i >= m_f.adjoiningStreets.length()) return 0;
-  const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
-  const ZcDbObjectId id = m_f.adjoiningStreets[i];
+  if (i < 0 || i >= m_adjoiningStreets.length()) return 0;
+  const ZcDbObjectId myId = m_intersectionStreetId.isNull() ? objectId() : ZcDbObjectId(m_intersectionStreetId);
+  const ZcDbObjectId id = m_adjoiningStreets[i];
   const KxDbStreet* P = this;
   KxDbStreet* opened = nullptr;
   if (!(id == myId) && !(id == objectId())) {
     if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) return 0;
     P = opened;
   }
-  const int dir = atEnd ? P->m_f.endDirection : P->m_f.startDirection;
+  const int dir = atEnd ? P->m_endDirection : P->m_startDirection;
   const int k = P->getIndexNeedOffsetByName(getNameOffset(a));
-  const auto& vl = atEnd ? P->m_f.leftEndVertices : P->m_f.leftStartVertices;
-  const auto& vr = atEnd ? P->m_f.rightEndVertices : P->m_f.rightStartVertices;
+  const auto& vl = atEnd ? P->m_leftEndVertices : P->m_leftStartVertices;
+  const auto& vr = atEnd ? P->m_rightEndVertices : P->m_rightStartVertices;
   const int NL = StreetClampEntry(vl, k, -1), NR = StreetClampEntry(vr, k, -1);
   bool encloses;
   if (atEnd) encloses = s == -1 ? (NL <= O && O <= NR) : (NR <= O && O <= NL);
@@ -895,47 +895,47 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
                                        ZcGePoint3d& T, ZcGiWorldDraw* draw) const {
   drawStraight = 1;
   drawArc = 1;
-  if (m_f.startExtended && O == 1) return 1;
-  if (m_f.adjoiningStreets.length() == 0) return 0;
-  const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
+  if (m_startExtended && O == 1) return 1;
+  if (m_adjoiningStreets.length() == 0) return 0;
+  const ZcDbObjectId myId = m_intersectionStreetId.isNull() ? objectId() : ZcDbObjectId(m_intersectionStreetId);
   const CString name = getNameOffset(a);
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   std::vector<KxStreetOpening> openings;
   bool continuation = false;
   const ZcGePoint2d none;
   for (int pass = 0; pass < 2; ++pass) {
     const bool ends = pass == 0;
-    for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) {
-      const ZcDbObjectId id = m_f.adjoiningStreets[i];
+    for (int i = 0; i < m_adjoiningStreets.length(); ++i) {
+      const ZcDbObjectId id = m_adjoiningStreets[i];
       const bool isSelf = id == myId || id == objectId();
-      if (isSelf && ends && !(m_f.endJoin == kJoinSelf || m_f.endExtended)) continue;
-      if (isSelf && !ends && m_f.startJoin != kJoinSelf) continue;
+      if (isSelf && ends && !(m_endJoin == kJoinSelf || m_endExtended)) continue;
+      if (isSelf && !ends && m_startJoin != kJoinSelf) continue;
       const KxDbStreet* P = this;
       KxDbStreet* opened = nullptr;
       if (!isSelf) {
         if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) continue;
         P = opened;
       }
-      const ZcDbObjectId pId = ends ? P->m_f.endId : P->m_f.startId;
-      const int pDir = ends ? P->m_f.endDirection : P->m_f.startDirection;
+      const ZcDbObjectId pId = ends ? P->m_endId : P->m_startId;
+      const int pDir = ends ? P->m_endDirection : P->m_startDirection;
       const bool matches = P->getWidthNum() >= a && (P->hasNameCoupling(name) || a >= getWidthNum() - 1);
       if (pId == myId && (pDir == 0 || pDir == s) && matches) {
         const int k = P->getIndexNeedOffsetByName(name);
-        const auto& pl = ends ? P->m_f.leftEndPoints : P->m_f.leftStartPoints;
-        const auto& pr = ends ? P->m_f.rightEndPoints : P->m_f.rightStartPoints;
+        const auto& pl = ends ? P->m_leftEndPoints : P->m_leftStartPoints;
+        const auto& pr = ends ? P->m_rightEndPoints : P->m_rightStartPoints;
         const ZcGePoint2d pEnd = plan(ends ? P->getEndPoint() : P->getStartPoint());
         const ZcGePoint2d myStart = plan(getStartPoint()), myEnd = plan(getEndPoint());
         // A partner running the same way keeps the side, one running the
         // other way (start against start, end against end) swaps it: taking
         // its point of the same side name would move the piece's end across
         // the street and draw a line over the carriageway.
-        if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_f.startExtended &&
-            id == m_f.startContinuationId) {
+        if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_startExtended &&
+            id == m_startContinuationId) {
           const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pr : pl, k, none);
           F = lift(q);
           continuation = true;
-        } else if (!isSelf && count == O + 1 && myEnd.distanceTo(pEnd) <= tol() && id == m_f.endContinuationId &&
-                   !m_f.endExtended) {
+        } else if (!isSelf && count == O + 1 && myEnd.distanceTo(pEnd) <= tol() && id == m_endContinuationId &&
+                   !m_endExtended) {
           const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pl : pr, k, none);
           T = lift(q);
           continuation = true;
@@ -1007,7 +1007,7 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
       }
       // A street that has the offset line but neither ends nor starts on
       // this one any more leaves the list.
-      const bool stale = ends && matches && !(P->m_f.endId == myId) && !(P->m_f.startId == myId);
+      const bool stale = ends && matches && !(P->m_endId == myId) && !(P->m_startId == myId);
       if (opened != nullptr) opened->close();
       if (stale && StreetDropAdjoining(this, i)) --i;
     }
@@ -1030,12 +1030,12 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
     } else {
       poly.addVertexAt(1, plan(T), 0.0, -1.0, -1.0);
     }
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(O)];
     localDrawPLineIntersected(openings, &poly, draw, v.getThickness(a));
     return 1;
   }
   if (continuation) {
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(O)];
     localDrawLine(F, T, draw, static_cast<ZcDb::LineWeight>(v.getThickness(a)), ZcDbObjectId(), 1.0);
     return 1;
   }
@@ -1078,14 +1078,14 @@ bool StreetCircleSegment(const ZcGePoint2d& c, double r, const ZcGePoint2d& a, c
 }  // namespace
 
 void KxDbStreet::redrawVerges() const {
-  if (m_f.startJoin == kJoinStreet) StreetTellToRedraw(m_f.startId);
-  if (m_f.endJoin == kJoinStreet) StreetTellToRedraw(m_f.endId);
+  if (m_startJoin == kJoinStreet) StreetTellToRedraw(m_startId);
+  if (m_endJoin == kJoinStreet) StreetTellToRedraw(m_endId);
   zcedUpdateDisplay();
 }
 
 void KxDbStreet::updateAdjoiningStreets() const {
   assertReadEnabled();
-  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) StreetTellToRedraw(m_f.adjoiningStreets[i]);
+  for (int i = 0; i < m_adjoiningStreets.length(); ++i) StreetTellToRedraw(m_adjoiningStreets[i]);
 }
 
 int KxDbStreet::localInscribeArcByRadius(const ZcGePoint2d& p1, const ZcGePoint2d& corner, const ZcGePoint2d& p3,

@@ -62,43 +62,43 @@ Zcad::ErrorStatus KxDbStreet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.startId));
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endId));
-  filer->writeUInt8(m_f.startJoin);
-  filer->writeUInt8(m_f.endJoin);
-  filer->writeInt32(m_f.adjoiningStreets.length());
-  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i)
-    filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.adjoiningStreets[i]));
-  filer->writeInt32(static_cast<std::int32_t>(m_f.vertices.size()));
-  for (const auto& vertex : m_f.vertices) vertex->dwgOutFields(filer);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_startId));
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_endId));
+  filer->writeUInt8(m_startJoin);
+  filer->writeUInt8(m_endJoin);
+  filer->writeInt32(m_adjoiningStreets.length());
+  for (int i = 0; i < m_adjoiningStreets.length(); ++i)
+    filer->writeSoftPointerId(ZcDbSoftPointerId(m_adjoiningStreets[i]));
+  filer->writeInt32(static_cast<std::int32_t>(m_vertices.size()));
+  for (const auto& vertex : m_vertices) vertex->dwgOutFields(filer);
   for (const ZcArray<ZcGePoint2d>* points :
-       {&m_f.leftEndPoints, &m_f.rightEndPoints, &m_f.leftStartPoints, &m_f.rightStartPoints}) {
+       {&m_leftEndPoints, &m_rightEndPoints, &m_leftStartPoints, &m_rightStartPoints}) {
     filer->writeInt32(points->length());
     for (int i = 0; i < points->length(); ++i) filer->writePoint2d((*points)[i]);
   }
   for (const ZcArray<int>* indexes :
-       {&m_f.leftEndVertices, &m_f.rightEndVertices, &m_f.leftStartVertices, &m_f.rightStartVertices}) {
+       {&m_leftEndVertices, &m_rightEndVertices, &m_leftStartVertices, &m_rightStartVertices}) {
     filer->writeInt32(indexes->length());
     for (int i = 0; i < indexes->length(); ++i) filer->writeInt32((*indexes)[i]);
   }
-  filer->writeInt32(m_f.startDirection);
-  filer->writeInt32(m_f.endDirection);
-  filer->writeInt32(m_f.offsetColors.length());
-  for (int i = 0; i < m_f.offsetColors.length(); ++i) m_f.offsetColors[i].dwgOut(filer);
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.intersectionStreetId));
-  filer->writeBoolean(m_f.showVertex ? 1 : 0);
-  filer->writeBoolean(m_f.endExtended ? 1 : 0);
-  filer->writeBoolean(m_f.startExtended ? 1 : 0);
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.startContinuationId));
-  filer->writePoint3d(m_f.startContinuationPoint);
-  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endContinuationId));
-  filer->writePoint3d(m_f.endContinuationPoint);
-  WriteStreetNames(filer, m_f.offsetNames);
-  WriteStreetNames(filer, m_f.offsetCouplingNames);
-  filer->writeDouble(m_f.leftStartRadius);
-  filer->writeDouble(m_f.rightStartRadius);
-  filer->writeDouble(m_f.leftEndRadius);
-  filer->writeDouble(m_f.rightEndRadius);
+  filer->writeInt32(m_startDirection);
+  filer->writeInt32(m_endDirection);
+  filer->writeInt32(m_offsetColors.length());
+  for (int i = 0; i < m_offsetColors.length(); ++i) m_offsetColors[i].dwgOut(filer);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_intersectionStreetId));
+  filer->writeBoolean(m_showVertex ? 1 : 0);
+  filer->writeBoolean(m_endExtended ? 1 : 0);
+  filer->writeBoolean(m_startExtended ? 1 : 0);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_startContinuationId));
+  filer->writePoint3d(m_startContinuationPoint);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_endContinuationId));
+  filer->writePoint3d(m_endContinuationPoint);
+  WriteStreetNames(filer, m_offsetNames);
+  WriteStreetNames(filer, m_offsetCouplingNames);
+  filer->writeDouble(m_leftStartRadius);
+  filer->writeDouble(m_rightStartRadius);
+  filer->writeDouble(m_leftEndRadius);
+  filer->writeDouble(m_rightEndRadius);
   return filer->filerStatus();
 }
 
@@ -112,40 +112,40 @@ Zcad::ErrorStatus KxDbStreet::dwgInFields(ZcDbDwgFiler* filer) {
   // version-0 record leaves the street cleared.
   ClearMemory();
   if (version == 0) return filer->filerStatus();
-  if (const Zcad::ErrorStatus es = readFields(filer, version, m_f); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = readFields(filer, version); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f) {
+Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t version) {
   ZcDbSoftPointerId id;
   filer->readSoftPointerId(&id);
-  f.startId = id;
+  m_startId = id;
   filer->readSoftPointerId(&id);
-  f.endId = id;
-  filer->readUInt8(&f.startJoin);
-  filer->readUInt8(&f.endJoin);
+  m_endId = id;
+  filer->readUInt8(&m_startJoin);
+  filer->readUInt8(&m_endJoin);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
 
   std::int32_t n = 0;
   if (!kxstreet::readCount(filer, 8, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     filer->readSoftPointerId(&id);
-    f.adjoiningStreets.append(id);
+    m_adjoiningStreets.append(id);
   }
   if (!kxstreet::readCount(filer, kxstreet::kMinVertexBytes, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     auto vertex = std::make_unique<KxRsStreetVertex>(this);
     const Zcad::ErrorStatus es = version == 4 ? vertex->dwgInFieldsVer1(filer) : vertex->dwgInFieldsVer0(filer);
     if (es != Zcad::eOk) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxstreet::refuseRecord(filer);
-    f.vertices.push_back(std::move(vertex));
+    m_vertices.push_back(std::move(vertex));
   }
-  for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints})
+  for (ZcArray<ZcGePoint2d>* points : {&m_leftEndPoints, &m_rightEndPoints, &m_leftStartPoints, &m_rightStartPoints})
     if (!kxstreet::readPoints(filer, *points)) return filer->filerStatus();
-  const int vertexCount = static_cast<int>(f.vertices.size());
-  for (ZcArray<int>* indexes : {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices})
+  const int vertexCount = static_cast<int>(m_vertices.size());
+  for (ZcArray<int>* indexes : {&m_leftEndVertices, &m_rightEndVertices, &m_leftStartVertices, &m_rightStartVertices})
     if (!kxstreet::readInts(filer, *indexes)) return filer->filerStatus();
-  filer->readInt32(&f.startDirection);
-  filer->readInt32(&f.endDirection);
+  filer->readInt32(&m_startDirection);
+  filer->readInt32(&m_endDirection);
 
   const std::int64_t colorBytes = version == 1 ? 40 : version == 2 ? 20 : 12;
   if (!kxstreet::readCount(filer, colorBytes, n)) return filer->filerStatus();
@@ -157,30 +157,30 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
     if (version <= 2) ok = ReadStreetColorBlock(filer, static_cast<std::size_t>(colorBytes), color);
     else ok = color.dwgIn(filer) == Zcad::eOk;
     if (!ok) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxstreet::refuseRecord(filer);
-    f.offsetColors.append(color);
+    m_offsetColors.append(color);
   }
   filer->readSoftPointerId(&id);
-  f.intersectionStreetId = id;
+  m_intersectionStreetId = id;
   int flag = 0;
   filer->readBoolean(&flag);
-  f.showVertex = flag != 0;
+  m_showVertex = flag != 0;
   filer->readBoolean(&flag);
-  f.endExtended = flag != 0;
+  m_endExtended = flag != 0;
   filer->readBoolean(&flag);
-  f.startExtended = flag != 0;
+  m_startExtended = flag != 0;
   filer->readSoftPointerId(&id);
-  f.startContinuationId = id;
-  filer->readPoint3d(&f.startContinuationPoint);
+  m_startContinuationId = id;
+  filer->readPoint3d(&m_startContinuationPoint);
   filer->readSoftPointerId(&id);
-  f.endContinuationId = id;
-  filer->readPoint3d(&f.endContinuationPoint);
+  m_endContinuationId = id;
+  filer->readPoint3d(&m_endContinuationPoint);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
 
   if (version == 1) {
     // Names by the number of offset lines of the first vertex, radii from
     // the end vertices.
-    const int lines = f.vertices.empty() ? 0 : std::abs(f.vertices.front()->WidthNum());
-    for (ZcArray<CString>* names : {&f.offsetNames, &f.offsetCouplingNames}) {
+    const int lines = m_vertices.empty() ? 0 : std::abs(m_vertices.front()->WidthNum());
+    for (ZcArray<CString>* names : {&m_offsetNames, &m_offsetCouplingNames}) {
       names->append(CString(L"Ось"));
       names->append(CString(L"Проезд"));
       if (lines == 3 || lines == 4) names->append(CString(L"Тротуар"));
@@ -189,18 +189,18 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
     if (vertexCount > 0) {
       // The start radii always come from vertex 0; an extended end takes the
       // vertex before the last (a single vertex is both ends: no index -1).
-      const int last = f.endExtended && vertexCount > 1 ? vertexCount - 2 : vertexCount - 1;
-      f.leftStartRadius = f.rightStartRadius = f.vertices.front()->getRadius();
-      f.leftEndRadius = f.rightEndRadius = f.vertices[static_cast<std::size_t>(last)]->getRadius();
+      const int last = m_endExtended && vertexCount > 1 ? vertexCount - 2 : vertexCount - 1;
+      m_leftStartRadius = m_rightStartRadius = m_vertices.front()->getRadius();
+      m_leftEndRadius = m_rightEndRadius = m_vertices[static_cast<std::size_t>(last)]->getRadius();
     }
     return filer->filerStatus();
   }
-  if (!ReadStreetNames(filer, f.offsetNames) || !ReadStreetNames(filer, f.offsetCouplingNames))
+  if (!ReadStreetNames(filer, m_offsetNames) || !ReadStreetNames(filer, m_offsetCouplingNames))
     return filer->filerStatus();
-  filer->readDouble(&f.leftStartRadius);
-  filer->readDouble(&f.rightStartRadius);
-  filer->readDouble(&f.leftEndRadius);
-  filer->readDouble(&f.rightEndRadius);
+  filer->readDouble(&m_leftStartRadius);
+  filer->readDouble(&m_rightStartRadius);
+  filer->readDouble(&m_leftEndRadius);
+  filer->readDouble(&m_rightEndRadius);
   return filer->filerStatus();
 }
 
@@ -211,10 +211,17 @@ namespace {
 using StreetPointLists = std::array<ZcArray<ZcGePoint2d>*, 4>;
 using StreetIndexLists = std::array<ZcArray<int>*, 4>;
 
-StreetPointLists StreetEndPoints(KxDbStreet::Fields& f) {
+// The junction end records of a partial undo record.
+struct StreetEndRecords {
+  std::uint8_t startJoin = 0, endJoin = 0;
+  ZcArray<ZcGePoint2d> leftEndPoints, rightEndPoints, leftStartPoints, rightStartPoints;
+  ZcArray<int> leftEndVertices, rightEndVertices, leftStartVertices, rightStartVertices;
+};
+
+StreetPointLists StreetEndPoints(StreetEndRecords& f) {
   return {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints};
 }
-StreetIndexLists StreetEndVertices(KxDbStreet::Fields& f) {
+StreetIndexLists StreetEndVertices(StreetEndRecords& f) {
   return {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices};
 }
 
@@ -228,17 +235,18 @@ void KxDbStreet::writeVertexUndo(ZcDbDwgFiler* filer, VertexUndo op, int index) 
   filer->writeAddress(desc());
   filer->writeInt16(op);
   filer->writeInt32(index);
-  filer->writeInt32(static_cast<std::int32_t>(m_f.vertices.size()));
-  if (op == kUndoRemoved || op == kUndoReplaced) m_f.vertices[static_cast<std::size_t>(index)]->dwgOutFields(filer);
+  filer->writeInt32(static_cast<std::int32_t>(m_vertices.size()));
+  if (op == kUndoRemoved || op == kUndoReplaced) m_vertices[static_cast<std::size_t>(index)]->dwgOutFields(filer);
   // The junction end records: the edits set the joins and the end points.
-  filer->writeUInt8(m_f.startJoin);
-  filer->writeUInt8(m_f.endJoin);
-  Fields& f = const_cast<Fields&>(m_f);
-  for (const ZcArray<ZcGePoint2d>* points : StreetEndPoints(f)) {
+  filer->writeUInt8(m_startJoin);
+  filer->writeUInt8(m_endJoin);
+  for (const ZcArray<ZcGePoint2d>* points : {&m_leftEndPoints, &m_rightEndPoints, &m_leftStartPoints,
+                                             &m_rightStartPoints}) {
     filer->writeInt32(points->length());
     for (int i = 0; i < points->length(); ++i) filer->writePoint2d((*points)[i]);
   }
-  for (const ZcArray<int>* indexes : StreetEndVertices(f)) {
+  for (const ZcArray<int>* indexes : {&m_leftEndVertices, &m_rightEndVertices, &m_leftStartVertices,
+                                      &m_rightStartVertices}) {
     filer->writeInt32(indexes->length());
     for (int i = 0; i < indexes->length(); ++i) filer->writeInt32((*indexes)[i]);
   }
@@ -248,8 +256,8 @@ void KxDbStreet::vertexChanging(const KxRsStreetVertex* vertex, bool recordModif
   assertWriteEnabled(false, recordModified);
   ZcDbDwgFiler* filer = undoFiler();
   if (filer == nullptr) return;
-  for (std::size_t i = 0; i < m_f.vertices.size(); ++i) {
-    if (m_f.vertices[i].get() == vertex) {
+  for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+    if (m_vertices[i].get() == vertex) {
       writeVertexUndo(filer, kUndoReplaced, static_cast<int>(i));
       return;
     }
@@ -267,14 +275,14 @@ Zcad::ErrorStatus KxDbStreet::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* c
   filer->readInt32(&index);
   filer->readInt32(&countBefore);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  const auto count = static_cast<std::int32_t>(m_f.vertices.size());
+  const auto count = static_cast<std::int32_t>(m_vertices.size());
   std::unique_ptr<KxRsStreetVertex> vertex;
   if (op == kUndoRemoved || op == kUndoReplaced) {
     vertex = std::make_unique<KxRsStreetVertex>();
     if (vertex->dwgInFieldsVer1(filer) != Zcad::eOk) return kxstreet::refuseRecord(filer);
     vertex->setOwnerDbObject(this);
   }
-  Fields ends;
+  StreetEndRecords ends;
   filer->readUInt8(&ends.startJoin);
   filer->readUInt8(&ends.endJoin);
   for (ZcArray<ZcGePoint2d>* points : StreetEndPoints(ends))
@@ -287,29 +295,31 @@ Zcad::ErrorStatus KxDbStreet::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* c
   switch (op) {
     case kUndoAppended:
       if (countBefore < 0 || countBefore > count) return kxstreet::refuseRecord(filer);
-      m_f.vertices.resize(static_cast<std::size_t>(countBefore));
+      m_vertices.resize(static_cast<std::size_t>(countBefore));
       break;
     case kUndoInserted:
       if (count != countBefore + 1) break;
       if (index < 0 || index >= count) return kxstreet::refuseRecord(filer);
-      m_f.vertices.erase(m_f.vertices.begin() + index);
+      m_vertices.erase(m_vertices.begin() + index);
       break;
     case kUndoRemoved:
       if (index < 0 || index > count) return kxstreet::refuseRecord(filer);
-      m_f.vertices.insert(m_f.vertices.begin() + index, std::move(vertex));
+      m_vertices.insert(m_vertices.begin() + index, std::move(vertex));
       break;
     case kUndoReplaced:
       if (index < 0 || index >= count) return kxstreet::refuseRecord(filer);
-      m_f.vertices[static_cast<std::size_t>(index)] = std::move(vertex);
+      m_vertices[static_cast<std::size_t>(index)] = std::move(vertex);
       break;
     default: return kxstreet::refuseRecord(filer);
   }
-  m_f.startJoin = ends.startJoin;
-  m_f.endJoin = ends.endJoin;
-  Fields& f = m_f;
+  m_startJoin = ends.startJoin;
+  m_endJoin = ends.endJoin;
+  const StreetPointLists ownPoints = {&m_leftEndPoints, &m_rightEndPoints, &m_leftStartPoints, &m_rightStartPoints};
+  const StreetIndexLists ownIndexes = {&m_leftEndVertices, &m_rightEndVertices, &m_leftStartVertices,
+                                       &m_rightStartVertices};
   for (std::size_t k = 0; k < 4; ++k) {
-    *StreetEndPoints(f)[k] = *StreetEndPoints(ends)[k];
-    *StreetEndVertices(f)[k] = *StreetEndVertices(ends)[k];
+    *ownPoints[k] = *StreetEndPoints(ends)[k];
+    *ownIndexes[k] = *StreetEndVertices(ends)[k];
   }
   return Zcad::eOk;
 }

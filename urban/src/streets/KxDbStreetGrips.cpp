@@ -117,11 +117,10 @@ void KxDbStreet::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObject
   if (record == nullptr) return;
   KxDbStreet* street = nullptr;
   if (zcdbOpenObject(street, entityId, ZcDb::kForRead) != Zcad::eOk || street == nullptr) return;
-  const Fields& f = street->m_f;
-  const int count = static_cast<int>(f.vertices.size());
+  const int count = static_cast<int>(street->m_vertices.size());
   const int vi = record->vertexIndex, k = record->kind;
   ZcDbDatabase* db = street->database();
-  auto vpt = [&](int i) { return lift(plan(f.vertices[static_cast<std::size_t>(i)]->getVertex())); };
+  auto vpt = [&](int i) { return lift(plan(street->m_vertices[static_cast<std::size_t>(i)]->getVertex())); };
   auto remember = [&](ZcDbDimData* data, int dimKind) {
     if (!hot) return;
     record->dimDataList.append(data);
@@ -151,12 +150,12 @@ void KxDbStreet::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObject
       if (db != nullptr) dim->setDatabaseDefaults(db);
       dim->setNormal(ZcGeVector3d::kZAxis);
       dim->setTextPosition(record->point);
-      const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
+      const KxRsStreetVertex& v = *street->m_vertices[static_cast<std::size_t>(vi)];
       dim->setDimensionText(StreetWidthText(StreetGripOffsetDistance(v, record->offsetIndex)));
       StreetWrapDim(dim, entityId, ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal, record, true, dims);
     } else if (vi > 0 && vi < street->numVerts() - 1 && vi + 1 < count) {
       // The axis arc takes the left width whichever way the corner turns.
-      const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
+      const KxRsStreetVertex& v = *street->m_vertices[static_cast<std::size_t>(vi)];
       ZcGeCircArc2d arc;
       KxGeFillet::math_fillet_TT_arc_radius(plan(vpt(vi - 1)), plan(vpt(vi)), plan(vpt(vi + 1)),
                                             v.getRadius() + v.getWidth(street->getWidthNum() - 1, 1), arc);
@@ -247,11 +246,11 @@ ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, void* record, Gr
 Zcad::ErrorStatus KxDbStreet::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
                                             int) const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count == 0) return Zcad::eOk;
   const int n = getWidthNum();
-  const int first = m_f.startExtended ? 1 : 0;
-  auto vpt = [&](int i) { return plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex()); };
+  const int first = m_startExtended ? 1 : 0;
+  auto vpt = [&](int i) { return plan(m_vertices[static_cast<std::size_t>(i)]->getVertex()); };
   auto make = [&](const ZcGePoint2d& at, int kind, int vi, int offset, int glyph) {
     auto* r = new KxGpData();
     r->point = lift(at);
@@ -262,10 +261,10 @@ Zcad::ErrorStatus KxDbStreet::getGripPoints(ZcDbGripDataPtrArray& grips, double,
   };
   ZcGePoint2d last = vpt(0);
   for (int i = first; i < numVerts(); ++i) {
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d junction = vpt(i);
-    if (i == 0 && !m_f.startContinuationId.isNull()) junction = plan(m_f.startContinuationPoint);
-    if (i == numVerts() - 1 && !m_f.endContinuationId.isNull()) junction = plan(m_f.endContinuationPoint);
+    if (i == 0 && !m_startContinuationId.isNull()) junction = plan(m_startContinuationPoint);
+    if (i == numVerts() - 1 && !m_endContinuationId.isNull()) junction = plan(m_endContinuationPoint);
     const ZcGePoint2d prev = last;
     ZcGePoint2d A;
     bool filletBase = false;
@@ -317,7 +316,9 @@ Zcad::ErrorStatus KxDbStreet::getGripPoints(ZcDbGripDataPtrArray& grips, double,
 }
 
 void KxDbStreet::gripStatus(ZcDb::GripStat status) {
-  if (status == ZcDb::kGripsToBeDeleted) m_gripData.clear();
+  if (status != ZcDb::kGripsToBeDeleted) return;
+  for (int i = 0; i < m_gripData.length(); ++i) delete m_gripData[i];
+  m_gripData.setLogicalLength(0);
 }
 
 Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int) {
@@ -327,10 +328,10 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
     return Zcad::eOk;
   }
   if (records.length() == 0 || offset.length() <= tol()) return Zcad::eOk;
-  m_f.startContinuationId = ZcDbObjectId();
-  m_f.endContinuationId = ZcDbObjectId();
-  const int count = static_cast<int>(m_f.vertices.size());
-  auto vertex = [&](int i) -> KxRsStreetVertex& { return *m_f.vertices[static_cast<std::size_t>(i)]; };
+  m_startContinuationId = ZcDbObjectId();
+  m_endContinuationId = ZcDbObjectId();
+  const int count = static_cast<int>(m_vertices.size());
+  auto vertex = [&](int i) -> KxRsStreetVertex& { return *m_vertices[static_cast<std::size_t>(i)]; };
   auto vpt = [&](int i) { return plan(vertex(i).getVertex()); };
   const ZcGeVector2d move(offset.x, offset.y);
   std::vector<StreetGripUndo> undo;
@@ -414,9 +415,9 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
     }
     undo.push_back(u);
   }
-  const std::uint8_t oldStart = m_f.startJoin, oldEnd = m_f.endJoin;
-  m_f.startJoin = kJoinNone;
-  m_f.endJoin = kJoinNone;
+  const std::uint8_t oldStart = m_startJoin, oldEnd = m_endJoin;
+  m_startJoin = kJoinNone;
+  m_endJoin = kJoinNone;
   bool ok = true;
   const int n = getWidthNum();
   ZcGePoint3d point;
@@ -454,12 +455,12 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
     return Zcad::eOk;
   }
   if (objectId().isNull()) return Zcad::eOk;
-  m_f.startJoin = oldStart;
-  m_f.endJoin = oldEnd;
+  m_startJoin = oldStart;
+  m_endJoin = oldEnd;
   redrawAdjoiningStreets();
-  m_f.adjoiningStreets.removeAll();
+  m_adjoiningStreets.removeAll();
   searchJunctionsAgain();
-  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
-  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
+  if (m_startJoin == kJoinStreet) addStreetIdsToUpdate(m_startId);
+  if (m_endJoin == kJoinStreet) addStreetIdsToUpdate(m_endId);
   return Zcad::eOk;
 }

@@ -88,13 +88,13 @@ static int StreetRecompute(const KxDbStreet* street, int from, int to, ZcArray<Z
 
 // The per-offset junction records sized to the offset lines of the first
 // vertex of an empty street.
-static void StreetSizeOffsetRecords(KxDbStreet::Fields& f, int n) {
-  for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints}) {
+static void StreetSizeOffsetRecords(std::initializer_list<ZcArray<ZcGePoint2d>*> pointLists,
+                                    std::initializer_list<ZcArray<int>*> indexLists, int n) {
+  for (ZcArray<ZcGePoint2d>* points : pointLists) {
     points->setLogicalLength(0);
     for (int k = 0; k < n; ++k) points->append(ZcGePoint2d());
   }
-  for (ZcArray<int>* indexes :
-       {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices}) {
+  for (ZcArray<int>* indexes : indexLists) {
     indexes->setLogicalLength(0);
     for (int k = 0; k < n; ++k) indexes->append(0);
   }
@@ -104,13 +104,14 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   const std::uint32_t serialBefore = writeSerial();
   assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
-  fileVertexUndo(kUndoAppended, static_cast<int>(m_f.vertices.size()));
+  fileVertexUndo(kUndoAppended, static_cast<int>(m_vertices.size()));
   vertex->setOwnerDbObject(this);
-  if (m_f.vertices.empty()) StreetSizeOffsetRecords(m_f, vertex->WidthNum());
-  m_f.endJoin = kJoinNone;
-  m_f.vertices.emplace_back(vertex);
+  if (m_vertices.empty()) StreetSizeOffsetRecords({&m_leftEndPoints, &m_rightEndPoints, &m_leftStartPoints, &m_rightStartPoints},
+                            {&m_leftEndVertices, &m_rightEndVertices, &m_leftStartVertices, &m_rightStartVertices}, vertex->WidthNum());
+  m_endJoin = kJoinNone;
+  m_vertices.emplace_back(vertex);
   AppendRun& run = m_appendRun;
-  if (m_f.vertices.size() < 2) {
+  if (m_vertices.size() < 2) {
     run.valid = false;
     return 1;
   }
@@ -122,7 +123,7 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   const int count = numVerts();
   const int n = getWidthNum();
   const int lines = std::max(0, n - 1);
-  const bool local = m_f.startJoin == kJoinNone && !m_f.endExtended;
+  const bool local = m_startJoin == kJoinNone && !m_endExtended;
   const std::size_t kept = static_cast<std::size_t>(count - 2) * static_cast<std::size_t>(lines);
   const bool resume = local && run.valid && run.serial == serialBefore && run.widths == n &&
                       run.left.size() == kept && run.right.size() == kept;
@@ -144,13 +145,13 @@ int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
   }
   run.valid = false;
   if (StreetRun(this, from, count - 1, l, r, local ? &run.left : nullptr, local ? &run.right : nullptr) != 1) {
-    m_f.vertices.back().release();
-    m_f.vertices.pop_back();
+    m_vertices.back().release();
+    m_vertices.pop_back();
     return 0;
   }
   for (int j = 1; j < getWidthNum() && j - 1 < l.length(); ++j) {
-    JunctionSet(m_f.leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
-    JunctionSet(m_f.rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
+    JunctionSet(m_leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
+    JunctionSet(m_rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
   }
   if (local) {
     run.valid = true;
@@ -165,16 +166,17 @@ int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
   if (vertex == nullptr) return 0;
   fileVertexUndo(kUndoInserted, 0);
   vertex->setOwnerDbObject(this);
-  if (m_f.vertices.empty()) StreetSizeOffsetRecords(m_f, vertex->WidthNum());
-  m_f.startJoin = kJoinNone;
-  m_f.vertices.emplace(m_f.vertices.begin(), vertex);
-  if (m_f.vertices.size() < 2) return 1;
+  if (m_vertices.empty()) StreetSizeOffsetRecords({&m_leftEndPoints, &m_rightEndPoints, &m_leftStartPoints, &m_rightStartPoints},
+                            {&m_leftEndVertices, &m_rightEndVertices, &m_leftStartVertices, &m_rightStartVertices}, vertex->WidthNum());
+  m_startJoin = kJoinNone;
+  m_vertices.emplace(m_vertices.begin(), vertex);
+  if (m_vertices.size() < 2) return 1;
   // Vertex indexes 0 to 2, but none past the last vertex: a street of two
   // vertices has no vertex 2 to read.
-  const int last = std::min(2, static_cast<int>(m_f.vertices.size()) - 1);
+  const int last = std::min(2, static_cast<int>(m_vertices.size()) - 1);
   if (StreetRecompute(this, 0, last, nullptr, nullptr) != 1) {
-    m_f.vertices.front().release();
-    m_f.vertices.erase(m_f.vertices.begin());
+    m_vertices.front().release();
+    m_vertices.erase(m_vertices.begin());
     return 0;
   }
   return 1;
@@ -183,17 +185,17 @@ int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
 int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
   if (vertex == nullptr) return 0;
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   // An index off the list would insert outside it.
   if (index < 0 || index > count) return 0;
   fileVertexUndo(kUndoInserted, index);
   vertex->setOwnerDbObject(this);
-  m_f.startJoin = kJoinNone;
-  m_f.endJoin = kJoinNone;
-  m_f.vertices.emplace(m_f.vertices.begin() + index, vertex);
-  if (m_f.vertices.size() >= 2 && StreetRecompute(this, 0, count, nullptr, nullptr) != 1) {
-    m_f.vertices[static_cast<std::size_t>(index)].release();
-    m_f.vertices.erase(m_f.vertices.begin() + index);
+  m_startJoin = kJoinNone;
+  m_endJoin = kJoinNone;
+  m_vertices.emplace(m_vertices.begin() + index, vertex);
+  if (m_vertices.size() >= 2 && StreetRecompute(this, 0, count, nullptr, nullptr) != 1) {
+    m_vertices[static_cast<std::size_t>(index)].release();
+    m_vertices.erase(m_vertices.begin() + index);
     return 0;
   }
   return 1;
@@ -201,35 +203,35 @@ int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
 
 int KxDbStreet::removeVertexAt(int index) {
   assertWriteEnabled(false, true);
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   // An index off the list would delete outside it.
   if (count < 2 || index < 0 || index >= count) return 0;
   fileVertexUndo(kUndoRemoved, index);
-  m_f.startJoin = kJoinNone;
-  m_f.endJoin = kJoinNone;
-  m_f.vertices.erase(m_f.vertices.begin() + index);
-  if (m_f.vertices.size() < 2) return 1;
+  m_startJoin = kJoinNone;
+  m_endJoin = kJoinNone;
+  m_vertices.erase(m_vertices.begin() + index);
+  if (m_vertices.size() < 2) return 1;
   ZcArray<ZcGePoint3d> l, r;
-  if (StreetRecompute(this, 0, static_cast<int>(m_f.vertices.size()) - 1, &l, &r) != 1) return 0;
+  if (StreetRecompute(this, 0, static_cast<int>(m_vertices.size()) - 1, &l, &r) != 1) return 0;
   for (int j = 1; j < getWidthNum() && j - 1 < l.length(); ++j) {
-    JunctionSet(m_f.leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
-    JunctionSet(m_f.rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
+    JunctionSet(m_leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
+    JunctionSet(m_rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
   }
   return 1;
 }
 
 int KxDbStreet::setVertexAt(int index, KxRsStreetVertex* vertex) {
   assertWriteEnabled(false, true);
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   // A null record would be read by every later operation, an index off the
   // list would write outside it.
   if (vertex == nullptr || index < 0 || index >= count) return 0;
   fileVertexUndo(kUndoReplaced, index);
   vertex->setOwnerDbObject(this);
   // The replaced record goes back to the caller.
-  m_f.vertices[static_cast<std::size_t>(index)].release();
-  m_f.vertices[static_cast<std::size_t>(index)].reset(vertex);
-  if (m_f.vertices.size() < 2) return 1;
+  m_vertices[static_cast<std::size_t>(index)].release();
+  m_vertices[static_cast<std::size_t>(index)].reset(vertex);
+  if (m_vertices.size() < 2) return 1;
   return StreetRecompute(this, 0, count - 1, nullptr, nullptr) == 1 ? 1 : 0;
 }
 
@@ -244,8 +246,8 @@ void KxDbStreet::searchJunctionsAgain() {
 
 void KxDbStreet::removeLastVertex() {
   assertWriteEnabled();
-  if (m_f.vertices.empty()) return;
-  m_f.vertices.pop_back();
+  if (m_vertices.empty()) return;
+  m_vertices.pop_back();
   // A street outside any drawing has no id: a search would enter a null id
   // in the records of the streets it meets.
   if (!objectId().isNull()) searchJunctionsAgain();
@@ -253,44 +255,44 @@ void KxDbStreet::removeLastVertex() {
 
 void KxDbStreet::removeFirstVertex() {
   assertWriteEnabled();
-  if (m_f.vertices.empty()) return;
-  m_f.vertices.erase(m_f.vertices.begin());
+  if (m_vertices.empty()) return;
+  m_vertices.erase(m_vertices.begin());
   // No search without an id, as for the last vertex.
   if (!objectId().isNull()) searchJunctionsAgain();
 }
 
 Zcad::ErrorStatus KxDbStreet::transformBy(const ZcGeMatrix3d& matrix) {
   assertWriteEnabled();
-  for (auto& v : m_f.vertices) {
+  for (auto& v : m_vertices) {
     ZcGePoint3d p = v->getVertex();
     p.z = 0.0;
     p.transformBy(matrix);
     p.z = 0.0;
     v->setVertex(p);
   }
-  m_f.startJoin = kJoinNone;
-  m_f.endJoin = kJoinNone;
+  m_startJoin = kJoinNone;
+  m_endJoin = kJoinNone;
   if (objectId().isNull()) return Zcad::eOk;
   redrawAdjoiningStreets();
-  m_f.adjoiningStreets.removeAll();
+  m_adjoiningStreets.removeAll();
   searchJunctionsAgain();
-  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
-  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
+  if (m_startJoin == kJoinStreet) addStreetIdsToUpdate(m_startId);
+  if (m_endJoin == kJoinStreet) addStreetIdsToUpdate(m_endId);
   return Zcad::eOk;
 }
 
 void KxDbStreet::redrawAdjoiningStreets() const {
   assertReadEnabled();
-  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
-  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
+  if (m_startJoin == kJoinStreet) addStreetIdsToUpdate(m_startId);
+  if (m_endJoin == kJoinStreet) addStreetIdsToUpdate(m_endId);
   const ZcDbObjectId me = objectId();
-  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) {
+  for (int i = 0; i < m_adjoiningStreets.length(); ++i) {
     KxDbStreet* s = nullptr;
-    if (zcdbOpenObject(s, m_f.adjoiningStreets[i], ZcDb::kForRead) != Zcad::eOk || s == nullptr) continue;
-    const bool joins = (s->m_f.startJoin == kJoinStreet && s->m_f.startId == me) ||
-                       (s->m_f.endJoin == kJoinStreet && s->m_f.endId == me);
+    if (zcdbOpenObject(s, m_adjoiningStreets[i], ZcDb::kForRead) != Zcad::eOk || s == nullptr) continue;
+    const bool joins = (s->m_startJoin == kJoinStreet && s->m_startId == me) ||
+                       (s->m_endJoin == kJoinStreet && s->m_endId == me);
     s->close();
-    if (joins) addStreetIdsToUpdate(m_f.adjoiningStreets[i]);
+    if (joins) addStreetIdsToUpdate(m_adjoiningStreets[i]);
   }
   NeedStreetsToUpdate(1);
 }
@@ -329,8 +331,8 @@ int KxDbStreet::calcStreetFreeStart(ZcGePoint3d& point, int offsetIndex, int sid
 }
 
 void KxDbStreet::reportMissingCouplings(const KxDbStreet* partner) const {
-  for (int l = 0; l < m_f.offsetCouplingNames.length(); ++l) {
-    const CString name = m_f.offsetCouplingNames[l];
+  for (int l = 0; l < m_offsetCouplingNames.length(); ++l) {
+    const CString name = m_offsetCouplingNames[l];
     if (!partner->hasName(name))
       zcutPrintf(L"\nСмещения \"%s\" на примыкающем проезде нет", static_cast<const wchar_t*>(name));
   }
@@ -339,8 +341,8 @@ void KxDbStreet::reportMissingCouplings(const KxDbStreet* partner) const {
 // A street meeting its own axis: coupling names that name another of its
 // offset lines, or none of them.
 void KxDbStreet::reportOwnCouplings() const {
-  for (int m = 0; m < m_f.offsetCouplingNames.length(); ++m) {
-    const CString name = m_f.offsetCouplingNames[m];
+  for (int m = 0; m < m_offsetCouplingNames.length(); ++m) {
+    const CString name = m_offsetCouplingNames[m];
     const int at = getIndexOffsetByName(name);
     if (hasName(name) && at != m)
       zcutPrintf(L"\nСопряжение различных смещений одного проеда. Проверьте правильность задания имен смещений!");
@@ -350,15 +352,15 @@ void KxDbStreet::reportOwnCouplings() const {
 }
 
 void KxDbStreet::undoEndExtension() {
-  if (!m_f.endExtended) return;
-  m_f.vertices.pop_back();
-  m_f.endExtended = false;
+  if (!m_endExtended) return;
+  m_vertices.pop_back();
+  m_endExtended = false;
 }
 
 void KxDbStreet::undoStartExtension() {
-  if (!m_f.startExtended) return;
-  m_f.vertices.erase(m_f.vertices.begin());
-  m_f.startExtended = false;
+  if (!m_startExtended) return;
+  m_vertices.erase(m_vertices.begin());
+  m_startExtended = false;
 }
 
 // --- steps both ends share ---
@@ -370,14 +372,13 @@ namespace {
 struct JunctionEndFields {
   std::uint8_t& join;
   ZcDbObjectId& id;
-  bool& extended;
+  int& extended;
   ZcDbObjectId& continuationId;
   ZcGePoint3d& continuationPoint;
 };
 
-JunctionEndFields JunctionEndOf(KxDbStreet::Fields& f, bool atEnd) {
-  if (atEnd) return {f.endJoin, f.endId, f.endExtended, f.endContinuationId, f.endContinuationPoint};
-  return {f.startJoin, f.startId, f.startExtended, f.startContinuationId, f.startContinuationPoint};
+JunctionEndFields JunctionEndOf(bool atEnd, const JunctionEndFields& end, const JunctionEndFields& start) {
+  return atEnd ? end : start;
 }
 
 }  // namespace
@@ -385,15 +386,15 @@ JunctionEndFields JunctionEndOf(KxDbStreet::Fields& f, bool atEnd) {
 void KxDbStreet::undoContinuation(bool atEnd, const ZcDbObjectId& id) {
   // The earlier end-to-end continuation is undone before searching again,
   // and the partner no longer runs on over this street.
-  const JunctionEndFields mine = JunctionEndOf(m_f, atEnd);
+  const JunctionEndFields mine = JunctionEndOf(atEnd, {m_endJoin, m_endId, m_endExtended, m_endContinuationId, m_endContinuationPoint}, {m_startJoin, m_startId, m_startExtended, m_startContinuationId, m_startContinuationPoint});
   const ZcGePoint2d myPoint = plan(atEnd ? getEndPoint() : getStartPoint());
   if (atEnd) undoEndExtension();
   else undoStartExtension();
   KxDbStreet* partner = nullptr;
   if (!mine.id.isNull() && !(mine.id == id) && zcdbOpenObject(partner, mine.id, ZcDb::kForWrite) == Zcad::eOk &&
       partner != nullptr) {
-    if (plan(partner->getEndPoint()).distanceTo(myPoint) <= tol()) partner->m_f.endContinuationId = ZcDbObjectId();
-    else partner->m_f.startContinuationId = ZcDbObjectId();
+    if (plan(partner->getEndPoint()).distanceTo(myPoint) <= tol()) partner->m_endContinuationId = ZcDbObjectId();
+    else partner->m_startContinuationId = ZcDbObjectId();
     partner->close();
   }
   mine.id = ZcDbObjectId();
@@ -402,16 +403,16 @@ void KxDbStreet::undoContinuation(bool atEnd, const ZcDbObjectId& id) {
 void KxDbStreet::recordJunctionEnd(bool atEnd, int index, const ZcGePoint2d& left, const ZcGePoint2d& right, int pl,
                                    int pr, int sr) {
   const int a = JunctionAbs(index);
-  JunctionSet(atEnd ? m_f.leftEndPoints : m_f.leftStartPoints, a, left, ZcGePoint2d());
-  JunctionSet(atEnd ? m_f.rightEndPoints : m_f.rightStartPoints, a, right, ZcGePoint2d());
-  JunctionSet(atEnd ? m_f.leftEndVertices : m_f.leftStartVertices, a, pl, 0);
-  JunctionSet(atEnd ? m_f.rightEndVertices : m_f.rightStartVertices, a, pr, 0);
-  (atEnd ? m_f.endDirection : m_f.startDirection) = sr;
+  JunctionSet(atEnd ? m_leftEndPoints : m_leftStartPoints, a, left, ZcGePoint2d());
+  JunctionSet(atEnd ? m_rightEndPoints : m_rightStartPoints, a, right, ZcGePoint2d());
+  JunctionSet(atEnd ? m_leftEndVertices : m_leftStartVertices, a, pl, 0);
+  JunctionSet(atEnd ? m_rightEndVertices : m_rightStartVertices, a, pr, 0);
+  (atEnd ? m_endDirection : m_startDirection) = sr;
 }
 
 KxDbStreet* KxDbStreet::openJunctionPartner(const ZcDbObjectId& rid, bool atEnd, int index, bool mayJoin,
                                             const ZcGePoint2d& at) {
-  const JunctionEndFields mine = JunctionEndOf(m_f, atEnd);
+  const JunctionEndFields mine = JunctionEndOf(atEnd, {m_endJoin, m_endId, m_endExtended, m_endContinuationId, m_endContinuationPoint}, {m_startJoin, m_startId, m_startExtended, m_startContinuationId, m_startContinuationPoint});
   // An extended end keeps its partner (the end from offset line 2 on, the
   // start on every line).
   const int keptFrom = atEnd ? 2 : 0;
@@ -439,7 +440,7 @@ int KxDbStreet::joinStreetAt(bool atEnd, const ZcDbObjectId& rid, const ZcDbObje
   if (cand == nullptr) return -1;
   const bool startMeets = plan(cand->getStartPoint()).distanceTo(at) <= tol();
   const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(at) <= tol();
-  if (index == 1 && !JunctionEndOf(m_f, atEnd).extended && (startMeets || endMeets)) {
+  if (index == 1 && !JunctionEndOf(atEnd, {m_endJoin, m_endId, m_endExtended, m_endContinuationId, m_endContinuationPoint}, {m_startJoin, m_startId, m_startExtended, m_startContinuationId, m_startContinuationPoint}).extended && (startMeets || endMeets)) {
     if (!runOnOverPartner(cand, rid, id, atEnd, startMeets)) return -1;
   } else {
     cand->close();
@@ -451,8 +452,8 @@ bool KxDbStreet::runOnOverPartner(KxDbStreet* cand, const ZcDbObjectId& rid, con
                                   bool startMeets) {
   // End to end: borrow the partner's vertex next to the joint (after its
   // start, or before its end).
-  const JunctionEndFields mine = JunctionEndOf(m_f, atEnd);
-  const JunctionEndFields theirs = JunctionEndOf(cand->m_f, !startMeets);
+  const JunctionEndFields mine = JunctionEndOf(atEnd, {m_endJoin, m_endId, m_endExtended, m_endContinuationId, m_endContinuationPoint}, {m_startJoin, m_startId, m_startExtended, m_startContinuationId, m_startContinuationPoint});
+  const JunctionEndFields theirs = JunctionEndOf(!startMeets, {cand->m_endJoin, cand->m_endId, cand->m_endExtended, cand->m_endContinuationId, cand->m_endContinuationPoint}, {cand->m_startJoin, cand->m_startId, cand->m_startExtended, cand->m_startContinuationId, cand->m_startContinuationPoint});
   const bool theirExtended = theirs.extended;
   bool marked = false;
   bool borrowed = false;
@@ -460,10 +461,10 @@ bool KxDbStreet::runOnOverPartner(KxDbStreet* cand, const ZcDbObjectId& rid, con
     theirs.continuationId = id;
     marked = true;
   }
-  const int cc = static_cast<int>(cand->m_f.vertices.size());
-  const int borrowAt = startMeets ? 1 + (cand->m_f.startExtended ? 1 : 0) : cand->numVerts() - 2;
+  const int cc = static_cast<int>(cand->m_vertices.size());
+  const int borrowAt = startMeets ? 1 + (cand->m_startExtended ? 1 : 0) : cand->numVerts() - 2;
   if (marked && borrowAt >= 0 && borrowAt < cc) {
-    std::unique_ptr<KxRsStreetVertex> copy(cand->m_f.vertices[static_cast<std::size_t>(borrowAt)]->clone());
+    std::unique_ptr<KxRsStreetVertex> copy(cand->m_vertices[static_cast<std::size_t>(borrowAt)]->clone());
     JunctionFitWidths(*copy, getWidthNum());
     borrowed = atEnd ? appendBorrowedVertex(std::move(copy)) : prependBorrowedVertex(std::move(copy));
   }
@@ -498,21 +499,21 @@ bool KxDbStreet::runOnOverPartner(KxDbStreet* cand, const ZcDbObjectId& rid, con
 
 bool KxDbStreet::appendBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy) {
   copy->setOwnerDbObject(this);
-  m_f.vertices.emplace_back(copy.release());
-  m_f.endExtended = true;
-  if (StreetRecompute(this, 0, static_cast<int>(m_f.vertices.size()) - 2, nullptr, nullptr) == 1) return true;
-  m_f.vertices.pop_back();
-  m_f.endExtended = false;
+  m_vertices.emplace_back(copy.release());
+  m_endExtended = true;
+  if (StreetRecompute(this, 0, static_cast<int>(m_vertices.size()) - 2, nullptr, nullptr) == 1) return true;
+  m_vertices.pop_back();
+  m_endExtended = false;
   return false;
 }
 
 bool KxDbStreet::prependBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy) {
-  m_f.startExtended = true;
+  m_startExtended = true;
   if (addVertexStart(copy.get()) == 1) {
     copy.release();
     return true;
   }
-  m_f.startExtended = false;
+  m_startExtended = false;
   return false;
 }
 
@@ -520,39 +521,39 @@ bool KxDbStreet::prependBorrowedVertex(std::unique_ptr<KxRsStreetVertex> copy) {
 
 int KxDbStreet::joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin, const ZcGePoint2d& J) {
   // This street's own axis.
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   int seg = 0;
   const double d = distanceTo(J, seg);
-  if (d < 0.0 || d >= tol() || seg >= count - (m_f.startExtended ? 1 : 0) - 1) return -1;
-  if (mayJoin) m_f.endJoin = kJoinSelf;
-  if (!((!m_f.endExtended && index < 2) || m_f.endId == id)) {
-    m_f.endJoin = kJoinNone;
+  if (d < 0.0 || d >= tol() || seg >= count - (m_startExtended ? 1 : 0) - 1) return -1;
+  if (mayJoin) m_endJoin = kJoinSelf;
+  if (!((!m_endExtended && index < 2) || m_endId == id)) {
+    m_endJoin = kJoinNone;
     return -1;
   }
-  m_f.endId = id;
-  if (!m_f.endExtended && plan(getEndPoint()).distanceTo(plan(getStartPoint())) <= tol()) {
+  m_endId = id;
+  if (!m_endExtended && plan(getEndPoint()).distanceTo(plan(getStartPoint())) <= tol()) {
     // A closed street runs on over its second vertex.
-    if (m_f.startJoin != kJoinNone) {
-      m_f.endJoin = kJoinNone;
-      m_f.startContinuationId = ZcDbObjectId();
-      m_f.endContinuationId = ZcDbObjectId();
+    if (m_startJoin != kJoinNone) {
+      m_endJoin = kJoinNone;
+      m_startContinuationId = ZcDbObjectId();
+      m_endContinuationId = ZcDbObjectId();
       return -1;
     }
-    std::unique_ptr<KxRsStreetVertex> copy(m_f.vertices[1]->clone());
-    m_f.startContinuationId = id;
+    std::unique_ptr<KxRsStreetVertex> copy(m_vertices[1]->clone());
+    m_startContinuationId = id;
     if (!appendBorrowedVertex(std::move(copy))) {
       // The offset lines cannot run on over the copy: it is taken off
       // again and the street keeps no run-on.
-      m_f.endJoin = kJoinNone;
-      m_f.startContinuationId = ZcDbObjectId();
-      m_f.endContinuationId = ZcDbObjectId();
+      m_endJoin = kJoinNone;
+      m_startContinuationId = ZcDbObjectId();
+      m_endContinuationId = ZcDbObjectId();
       return -1;
     }
     ZcDbPolyline* axis = nullptr;
     if (CreateAxesPoly(axis) == 1) {
       ZcGePoint3d e;
       axis->getEndPoint(e);
-      m_f.startContinuationPoint = e;
+      m_startContinuationPoint = e;
     }
     delete axis;
   }
@@ -561,11 +562,11 @@ int KxDbStreet::joinOwnAxisAtEnd(const ZcDbObjectId& id, int index, bool mayJoin
   int pl = 0, pr = 0, sr = 0;
   if (StreetRunOffset(this, index, 0, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
       (sr == -1 && pr < pl)) {
-    m_f.endJoin = kJoinNone;
+    m_endJoin = kJoinNone;
     return -1;
   }
   recordJunctionEnd(true, index, left, right, pl, pr, sr);
-  if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
+  if (findSoftPtrIdStreets(id) < 0) m_adjoiningStreets.append(id);
   reportOwnCouplings();
   return 1;
 }
@@ -576,47 +577,47 @@ int KxDbStreet::settleEndJunction(const ZcDbObjectId& rid, const ZcDbObjectId& i
   int pl = 0, pr = 0, sr = 0;
   if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
       (sr == -1 && pr < pl)) {
-    m_f.endJoin = kJoinNone;
+    m_endJoin = kJoinNone;
     undoEndExtension();
     return -1;
   }
   KxDbStreet* cand = nullptr;
   if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) {
-    m_f.endJoin = kJoinNone;
+    m_endJoin = kJoinNone;
     return -1;
   }
   recordJunctionEnd(true, index, left, right, pl, pr, sr);
-  if (m_f.endJoin != kJoinNone) reportMissingCouplings(cand);
-  if (!m_f.endExtended) {
+  if (m_endJoin != kJoinNone) reportMissingCouplings(cand);
+  if (!m_endExtended) {
     if (JunctionRightOnlyOnOffset(cand, left, right, JunctionAbs(index), tol())) {
-      m_f.endJoin = kJoinNone;
+      m_endJoin = kJoinNone;
       cand->close();
       return -1;
     }
   }
   cand->removeSoftPtrIdStreets(id);
-  cand->m_f.adjoiningStreets.append(id);
-  m_f.intersectionStreetId = id;
+  cand->m_adjoiningStreets.append(id);
+  m_intersectionStreetId = id;
   cand->close();
   return 1;
 }
 
 int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
   assertWriteEnabled();
-  if (m_f.vertices.size() < 2) return 0;
-  m_f.intersectionStreetId = id;
-  const std::uint8_t oldJoin = m_f.endJoin;
-  m_f.endJoin = kJoinNone;
-  if (index == 1 && m_f.endExtended) undoContinuation(true, id);
+  if (m_vertices.size() < 2) return 0;
+  m_intersectionStreetId = id;
+  const std::uint8_t oldJoin = m_endJoin;
+  m_endJoin = kJoinNone;
+  if (index == 1 && m_endExtended) undoContinuation(true, id);
   const ZcGePoint2d J = plan(getEndPoint());
   ZcGePoint2d left, right;
   int pl = 0, pr = 0, sr = 0;
   if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1) {
-    m_f.endJoin = kJoinNone;
+    m_endJoin = kJoinNone;
     return 0;
   }
-  JunctionSet(m_f.leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
-  JunctionSet(m_f.rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
+  JunctionSet(m_leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
+  JunctionSet(m_rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
   const bool mayJoin = !(oldJoin == kJoinNone && JunctionAbs(index) > 1);
   KxRsStreetDocData* registry = kxcvStreetDocData();
   if (registry == nullptr) return 1;
@@ -644,14 +645,14 @@ int KxDbStreet::runStartJunction(int index, ZcGePoint2d& lp, ZcGePoint2d& rp, in
   int vl = 0, sl = 1, vr = 0, s2 = -1;
   if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
   if (localCalcStreet(vr, b, -JunctionAbs(index), s2, nullptr) != 1) return 0;
-  if (m_f.startExtended && m_f.vertices.size() > 2) {
+  if (m_startExtended && m_vertices.size() > 2) {
     // The joint's rounding belongs to this street: its lines start where
     // that rounding leaves the borrowed segment (the point before the
     // corner), which is also where its offset polylines start and where
     // the lending street's lines stop. The point after the corner lies off
     // the lending street's line: its last piece would cut across the
     // rounding.
-    m_f.startJoin = kJoinStreet;
+    m_startJoin = kJoinStreet;
     vl = 1, sl = 1, vr = 1, s2 = -1;
     if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
     if (localCalcStreet(vr, b, -JunctionAbs(index), s2, nullptr) != 1) return 0;
@@ -668,22 +669,22 @@ int KxDbStreet::joinOwnAxisAtStart(const ZcDbObjectId& id, int index, bool mayJo
   int seg = 1;
   const double d = distanceTo(V0, seg);
   if (d < 0.0 || d >= tol() || seg <= 1) return -1;
-  if (mayJoin) m_f.startJoin = kJoinSelf;
+  if (mayJoin) m_startJoin = kJoinSelf;
   if (plan(getStartPoint()).distanceTo(plan(getEndPoint())) <= tol()) {
-    m_f.startJoin = kJoinNone;
+    m_startJoin = kJoinNone;
     return -1;
   }
-  m_f.startId = id;
+  m_startId = id;
   ZcGePoint2d lp, rp;
   int pl = 0, pr = 0, sr = 0;
   if (runStartJunction(index, lp, rp, pl, pr, sr) != 1) {
-    m_f.startJoin = kJoinNone;
+    m_startJoin = kJoinNone;
     return -1;
   }
-  if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_f.startJoin = kJoinNone;
+  if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_startJoin = kJoinNone;
   recordJunctionEnd(false, index, lp, rp, pl, pr, sr);
-  if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
-  if (m_f.startJoin != kJoinNone) reportOwnCouplings();
+  if (findSoftPtrIdStreets(id) < 0) m_adjoiningStreets.append(id);
+  if (m_startJoin != kJoinNone) reportOwnCouplings();
   return 1;
 }
 
@@ -691,13 +692,13 @@ int KxDbStreet::settleStartJunction(const ZcDbObjectId& rid, const ZcDbObjectId&
   ZcGePoint2d lp, rp;
   int pl = 0, pr = 0, sr = 0;
   if (runStartJunction(index, lp, rp, pl, pr, sr) != 1) {
-    m_f.startJoin = kJoinNone;
+    m_startJoin = kJoinNone;
     undoStartExtension();
     return -1;
   }
   // Crossed order clears the junction, but the points are kept.
   if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) {
-    m_f.startJoin = kJoinNone;
+    m_startJoin = kJoinNone;
     undoStartExtension();
   }
   KxDbStreet* cand = nullptr;
@@ -705,29 +706,29 @@ int KxDbStreet::settleStartJunction(const ZcDbObjectId& rid, const ZcDbObjectId&
   recordJunctionEnd(false, index, lp, rp, pl, pr, sr);
   // The side test follows in either order: only one side landing on the
   // candidate's line sends the search on to the next candidate.
-  if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, JunctionAbs(index), tol())) {
-    m_f.startJoin = kJoinNone;
+  if (!m_startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, JunctionAbs(index), tol())) {
+    m_startJoin = kJoinNone;
     cand->close();
     return -1;
   }
-  if (m_f.startJoin != kJoinNone) reportMissingCouplings(cand);
-  if (cand->findSoftPtrIdStreets(id) < 0) cand->m_f.adjoiningStreets.append(id);
+  if (m_startJoin != kJoinNone) reportMissingCouplings(cand);
+  if (cand->findSoftPtrIdStreets(id) < 0) cand->m_adjoiningStreets.append(id);
   cand->close();
   return 1;
 }
 
 int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
   assertWriteEnabled();
-  m_f.intersectionStreetId = id;
-  if (m_f.vertices.size() < 2) return 0;
-  const std::uint8_t oldJoin = m_f.startJoin;
-  m_f.startJoin = kJoinNone;
-  if (index == 1 && m_f.startExtended) undoContinuation(false, id);
-  const ZcGePoint2d V0 = plan(m_f.vertices[0]->getVertex());
+  m_intersectionStreetId = id;
+  if (m_vertices.size() < 2) return 0;
+  const std::uint8_t oldJoin = m_startJoin;
+  m_startJoin = kJoinNone;
+  if (index == 1 && m_startExtended) undoContinuation(false, id);
+  const ZcGePoint2d V0 = plan(m_vertices[0]->getVertex());
   ZcGePoint3d l, r;
   if (calcStreetFreeStart(l, index, 1) != 1 || calcStreetFreeStart(r, index, -1) != 1) return 0;
-  JunctionSet(m_f.leftStartPoints, JunctionAbs(index), plan(l), ZcGePoint2d());
-  JunctionSet(m_f.rightStartPoints, JunctionAbs(index), plan(r), ZcGePoint2d());
+  JunctionSet(m_leftStartPoints, JunctionAbs(index), plan(l), ZcGePoint2d());
+  JunctionSet(m_rightStartPoints, JunctionAbs(index), plan(r), ZcGePoint2d());
   const bool mayJoin = !(oldJoin == kJoinNone && JunctionAbs(index) > 1);
   KxRsStreetDocData* registry = kxcvStreetDocData();
   if (registry == nullptr) return 1;

@@ -63,34 +63,34 @@ struct StreetReadHold {
 
 int KxDbStreet::numVerts() const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
-  return m_f.endExtended && count > 0 ? count - 1 : count;
+  const int count = static_cast<int>(m_vertices.size());
+  return m_endExtended && count > 0 ? count - 1 : count;
 }
 
 KxRsStreetVertex* KxDbStreet::getVertexAt(int i) const {
   assertReadEnabled();
   const int k = StreetAbs(i);
-  return k < static_cast<int>(m_f.vertices.size()) ? m_f.vertices[static_cast<std::size_t>(k)].get() : nullptr;
+  return k < static_cast<int>(m_vertices.size()) ? m_vertices[static_cast<std::size_t>(k)].get() : nullptr;
 }
 
 double KxDbStreet::outerWidth(int i, int side) const {
   const int n = getWidthNum();
-  return m_f.vertices[static_cast<std::size_t>(i)]->getWidth(n - 1, side);
+  return m_vertices[static_cast<std::size_t>(i)]->getWidth(n - 1, side);
 }
 
 bool KxDbStreet::axisRounding(int i, const ZcGePoint2d& from, ZcGeCircArc2d& arc) const {
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (i <= 0 || i >= count - 1) return false;
-  const ZcGePoint2d v = plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex());
-  const ZcGePoint2d nx = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
-  const ZcGePoint2d pv = plan(m_f.vertices[static_cast<std::size_t>(i - 1)]->getVertex());
+  const ZcGePoint2d v = plan(m_vertices[static_cast<std::size_t>(i)]->getVertex());
+  const ZcGePoint2d nx = plan(m_vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+  const ZcGePoint2d pv = plan(m_vertices[static_cast<std::size_t>(i - 1)]->getVertex());
   if (angleBetween(from - v, nx - v) < kStreetParallelAngle) {
     pointArc(arc, v);
     return true;
   }
   // The inside of the turn: the right side for a right turn.
   const int inside = cross(v - pv, nx - v) < 0.0 ? -1 : 1;
-  const double r = m_f.vertices[static_cast<std::size_t>(i)]->getRadius() + outerWidth(i, inside);
+  const double r = m_vertices[static_cast<std::size_t>(i)]->getRadius() + outerWidth(i, inside);
   return KxGeFillet::math_fillet_TT_arc_radius(from, v, nx, r, arc) == 1;
 }
 
@@ -119,7 +119,7 @@ void KxDbStreet::drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, Zc
 
 int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex, int& side, ZcGiWorldDraw* draw,
                           ZcGeLineSeg2d* segment, ZcGeCircArc2d* arc, int flags) const {
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   const int a = StreetAbs(offsetIndex);
   const int s = side < 1 ? -1 : 1;
   side = s;
@@ -127,17 +127,17 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   // A street may carry fewer colours than offset lines (none when it was
   // built without them): reading past the colour list would stop the host
   // on its range check, so such a line keeps the current colour.
-  if (draw != nullptr && a < m_f.offsetColors.length())
-    draw->subEntityTraits().setTrueColor(m_f.offsetColors[a].entityColor());
+  if (draw != nullptr && a < m_offsetColors.length())
+    draw->subEntityTraits().setTrueColor(m_offsetColors[a].entityColor());
   if (vertexIndex == 0) {
     if (count < 2) return 1;
-    const KxRsStreetVertex& v0 = *m_f.vertices[0];
-    const KxRsStreetVertex& v1 = *m_f.vertices[1];
+    const KxRsStreetVertex& v0 = *m_vertices[0];
+    const KxRsStreetVertex& v1 = *m_vertices[1];
     const ZcGeVector2d n = leftNormal(plan(v1.getVertex()) - plan(v0.getVertex()));
     const ZcGePoint2d s0 = StreetOffsetPoint(v0, n, a, s);
     const ZcGePoint2d s1 = StreetOffsetPoint(v1, n, a, s);
     point = lift(s0);
-    if (m_f.startJoin == kJoinNone || m_f.startExtended || dragging || (flags & kCalcNoStartJoin) != 0) {
+    if (m_startJoin == kJoinNone || m_startExtended || dragging || (flags & kCalcNoStartJoin) != 0) {
       vertexIndex = -1;
       side = 0;
       return 1;
@@ -146,7 +146,7 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   }
   if (vertexIndex < 0 || vertexIndex >= count) return 0;
   const int p = vertexIndex;
-  const KxRsStreetVertex& vp = *m_f.vertices[static_cast<std::size_t>(p)];
+  const KxRsStreetVertex& vp = *m_vertices[static_cast<std::size_t>(p)];
   const ZcGePoint2d P0 = plan(point);
   const auto weight = static_cast<ZcDb::LineWeight>(vp.getThickness(a));
   const ZcDbObjectId lineType = a < vp.LineTypeCount() ? vp.getLineType(a) : ZcDbObjectId();
@@ -165,12 +165,12 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   };
 
   if (p == count - 1) {
-    const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(p - 1)]->getVertex());
+    const ZcGePoint2d Vb = plan(m_vertices[static_cast<std::size_t>(p - 1)]->getVertex());
     const ZcGePoint2d E = StreetOffsetPoint(vp, leftNormal(V - Vb), a, s);
     point = lift(E);
-    const bool endFree = m_f.endJoin == kJoinNone || dragging || (flags & kCalcNoEndJoin) != 0;
-    if (!endFree && m_f.endJoin == kJoinStreet) {
-      StreetReadHold partner(this, m_f.endId, false);
+    const bool endFree = m_endJoin == kJoinNone || dragging || (flags & kCalcNoEndJoin) != 0;
+    if (!endFree && m_endJoin == kJoinStreet) {
+      StreetReadHold partner(this, m_endId, false);
       if (partner.street == nullptr) {
         if (segment != nullptr) segment->set(P0, E);
         vertexIndex = -1;
@@ -184,14 +184,14 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       side = 0;
       return 1;
     }
-    if (m_f.endExtended && m_f.endJoin == kJoinStreet) {
+    if (m_endExtended && m_endJoin == kJoinStreet) {
       // The street runs on into the partner over the borrowed vertex: the
       // offset line ends where the rounding at its own last vertex ended,
       // on the partner's matching line. A fillet is not sought here: the
       // borrowed segment lies along the partner's own axis, so no rounding
       // into the partner's line exists, the end would fail and no street
       // could ever run on into another.
-      StreetReadHold partner(this, m_f.endId, false);
+      StreetReadHold partner(this, m_endId, false);
       if (partner.street == nullptr) return 0;
       const int k = partner.street->getIndexOffsetByName(getNameOffsetCoupling(a));
       int pl = 0, pr = 0;
@@ -214,13 +214,13 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   }
 
   // A corner at vertex p.
-  const ZcGePoint2d Vprev = plan(m_f.vertices[static_cast<std::size_t>(p - 1)]->getVertex());
-  const ZcGePoint2d Vnext = plan(m_f.vertices[static_cast<std::size_t>(p + 1)]->getVertex());
+  const ZcGePoint2d Vprev = plan(m_vertices[static_cast<std::size_t>(p - 1)]->getVertex());
+  const ZcGePoint2d Vnext = plan(m_vertices[static_cast<std::size_t>(p + 1)]->getVertex());
   const ZcGeVector2d D1 = V - Vprev, D2 = Vnext - V;
   const ZcGeVector2d N1 = leftNormal(D1), N2 = leftNormal(D2);
   const ZcGePoint2d Q1 = StreetOffsetPoint(vp, N1, a, s);
   const ZcGePoint2d Q2 = StreetOffsetPoint(vp, N2, a, s);
-  const ZcGePoint2d Q3 = StreetOffsetPoint(*m_f.vertices[static_cast<std::size_t>(p + 1)], N2, a, s);
+  const ZcGePoint2d Q3 = StreetOffsetPoint(*m_vertices[static_cast<std::size_t>(p + 1)], N2, a, s);
   // The incoming line runs from the running point to Q1; where they
   // coincide it keeps the direction of the axis segment.
   ZcGeVector2d inDir = Q1 - P0;
@@ -291,35 +291,35 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
 int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIndex, int& side, ZcGiWorldDraw* draw,
                             ZcGeLineSeg2d* segmentOut, ZcGeCircArc2d* arcOut, const ZcGePoint2d& P0,
                             const ZcGePoint2d& E) const {
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   const int a = StreetAbs(offsetIndex);
   const int s = side;
-  const bool self = m_f.endJoin == kJoinSelf;
-  StreetReadHold hold(this, m_f.endId, self);
+  const bool self = m_endJoin == kJoinSelf;
+  StreetReadHold hold(this, m_endId, self);
   const KxDbStreet* partner = hold.street;
   if (partner == nullptr) return 0;
   const int k = partner->getIndexOffsetByName(getNameOffsetCoupling(a));
-  const KxRsStreetVertex& vl = *m_f.vertices[static_cast<std::size_t>(count - 1)];
-  const double R = (s == -1 ? m_f.rightEndRadius : m_f.leftEndRadius) + outerWidth(count - 1, s) - vl.getWidth(a, s);
+  const KxRsStreetVertex& vl = *m_vertices[static_cast<std::size_t>(count - 1)];
+  const double R = (s == -1 ? m_rightEndRadius : m_leftEndRadius) + outerWidth(count - 1, s) - vl.getWidth(a, s);
   const ZcGePoint2d Vn = plan(vl.getVertex());
-  const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(count - 2)]->getVertex());
+  const ZcGePoint2d Vb = plan(m_vertices[static_cast<std::size_t>(count - 2)]->getVertex());
   int seg = 0;
   if (partner->distanceTo(Vn, seg) < 0.0) return 0;
-  const int pc = static_cast<int>(partner->m_f.vertices.size());
-  const int first = seg + (partner->m_f.startExtended ? 1 : 0);
+  const int pc = static_cast<int>(partner->m_vertices.size());
+  const int first = seg + (partner->m_startExtended ? 1 : 0);
   if (first < 1 || first >= pc) return 0;
   const ZcGeVector2d pn =
-      leftNormal(plan(partner->m_f.vertices[static_cast<std::size_t>(first)]->getVertex()) -
-                 plan(partner->m_f.vertices[static_cast<std::size_t>(first - 1)]->getVertex()));
+      leftNormal(plan(partner->m_vertices[static_cast<std::size_t>(first)]->getVertex()) -
+                 plan(partner->m_vertices[static_cast<std::size_t>(first - 1)]->getVertex()));
   const int partnerSide = angleBetween(pn, Vb - Vn) < M_PI / 2.0 ? 1 : -1;
   ZcGeLineSeg2d axisSegment(Vb, Vn);
   ZcGeLineSeg2d line(P0, E);
   ZcGeLineSeg2d straight;
   ZcGeCircArc2d fillet;
   int piece = -1;
-  const bool ring = plan(m_f.vertices.front()->getVertex()).distanceTo(Vn) <= tol();
+  const bool ring = plan(m_vertices.front()->getVertex()).distanceTo(Vn) <= tol();
   if (self && ring && s != partnerSide) {
-    int cnt = count - (m_f.endExtended ? 3 : 2);
+    int cnt = count - (m_endExtended ? 3 : 2);
     if (partner->closestOffsetTo(Vn, line, k, piece, straight, partnerSide, cnt) != 1 || piece < 0) return 0;
     ZcGePoint2d X;
     if (!lineCross(line.startPoint(), line.endPoint() - line.startPoint(), straight.startPoint(),
@@ -327,7 +327,7 @@ int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexInde
       return 0;
     pointArc(fillet, X);
   } else {
-    const int cnt = self ? count - (m_f.endExtended ? 3 : 2) : pc - (partner->m_f.endExtended ? 1 : 0);
+    const int cnt = self ? count - (m_endExtended ? 3 : 2) : pc - (partner->m_endExtended ? 1 : 0);
     partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt, 0);
     if (piece < 0 && !self)
       partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt,
@@ -363,32 +363,32 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
                               ZcGeCircArc2d* arcOut, const ZcGePoint2d& S0, const ZcGePoint2d& S1) const {
   const int a = StreetAbs(offsetIndex);
   const int s = side;
-  const bool self = m_f.startJoin == kJoinSelf;
-  StreetReadHold hold(this, m_f.startId, self);
+  const bool self = m_startJoin == kJoinSelf;
+  StreetReadHold hold(this, m_startId, self);
   const KxDbStreet* partner = hold.street;
   if (partner == nullptr) return 0;
   const int k = partner->getIndexOffsetByName(getNameOffsetCoupling(a));
-  const KxRsStreetVertex& v0 = *m_f.vertices[0];
-  const KxRsStreetVertex& v1 = *m_f.vertices[1];
-  const double R = (s == -1 ? m_f.rightStartRadius : m_f.leftStartRadius) + outerWidth(0, s) - v0.getWidth(a, s);
+  const KxRsStreetVertex& v0 = *m_vertices[0];
+  const KxRsStreetVertex& v1 = *m_vertices[1];
+  const double R = (s == -1 ? m_rightStartRadius : m_leftStartRadius) + outerWidth(0, s) - v0.getWidth(a, s);
   const ZcGePoint2d V0 = plan(v0.getVertex()), V1 = plan(v1.getVertex());
   int seg = self ? 1 : 0;
   if (partner->distanceTo(V0, seg) < 0.0) return 0;
-  const int pc = static_cast<int>(partner->m_f.vertices.size());
-  const int endV = seg + (partner->m_f.startExtended ? 1 : 0);
+  const int pc = static_cast<int>(partner->m_vertices.size());
+  const int endV = seg + (partner->m_startExtended ? 1 : 0);
   if (endV < 1 || endV >= pc) return 0;
-  const ZcGePoint2d PA = plan(partner->m_f.vertices[static_cast<std::size_t>(endV - 1)]->getVertex());
-  const ZcGePoint2d PB = plan(partner->m_f.vertices[static_cast<std::size_t>(endV)]->getVertex());
+  const ZcGePoint2d PA = plan(partner->m_vertices[static_cast<std::size_t>(endV - 1)]->getVertex());
+  const ZcGePoint2d PB = plan(partner->m_vertices[static_cast<std::size_t>(endV)]->getVertex());
   ZcGeVector2d N = leftNormal(PB - PA);
-  const KxRsStreetVertex& pv = *partner->m_f.vertices[static_cast<std::size_t>(endV)];
+  const KxRsStreetVertex& pv = *partner->m_vertices[static_cast<std::size_t>(endV)];
   if (pv.getJoinType() == KxRsStreetVertex::kJoinRound && endV < partner->numVerts() - 1 && endV + 1 < pc) {
     // The partner's axis is rounded at that corner: a polyline through the
     // three partner vertices carries the rounding's bulge on its second
     // segment, and the normal is taken where it lies nearest to this
     // street's second vertex.
-    const ZcGePoint2d PC = plan(partner->m_f.vertices[static_cast<std::size_t>(endV + 1)]->getVertex());
+    const ZcGePoint2d PC = plan(partner->m_vertices[static_cast<std::size_t>(endV + 1)]->getVertex());
     ZcGeCircArc2d corner;
-    const double r = (s == -1 ? m_f.rightStartRadius : m_f.leftStartRadius) + outerWidth(0, s);
+    const double r = (s == -1 ? m_rightStartRadius : m_leftStartRadius) + outerWidth(0, s);
     if (KxGeFillet::math_fillet_TT_arc_radius(PA, PB, PC, r, corner) == 1 && !arcIsPoint(corner)) {
       ZcGePoint2d c0, c1, c2;
       arcSamples(corner, c0, c1, c2);
@@ -413,7 +413,7 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
   ZcGeLineSeg2d straight;
   ZcGeCircArc2d fillet;
   int piece = self ? 1 : -1;
-  const int cnt = pc - (partner->m_f.endExtended ? 1 : 0);
+  const int cnt = pc - (partner->m_endExtended ? 1 : 0);
   int found = partner->closestArcOffsetToImpl(axisSegment, V0, line, -s, R, k, piece, straight, fillet,
                                               partnerSide, cnt, 0);
   if ((found != 1 || piece < 0) && !self) {
@@ -428,7 +428,7 @@ int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIn
   point = lift(offsetIndex < 0 ? T2 : T1);
   vertexIndex = piece;
   side = partnerSide;
-  if (draw != nullptr && !m_f.startExtended) {
+  if (draw != nullptr && !m_startExtended) {
     const auto weight = static_cast<ZcDb::LineWeight>(v1.getThickness(a));
     const ZcDbObjectId lineType = a < v1.LineTypeCount() ? v1.getLineType(a) : ZcDbObjectId();
     if (!arcIsPoint(fillet)) localDrawArc(lift(T1), lift(M), lift(T2), draw, weight, lineType, 1.0);
@@ -450,83 +450,83 @@ int StreetNameIndex(const ZcArray<CString>& names, const CString& name) {
 
 CString KxDbStreet::getNameOffset(int i) const {
   assertReadEnabled();
-  const int n = m_f.offsetNames.length();
+  const int n = m_offsetNames.length();
   if (n == 0) return CString();
   const int k = StreetAbs(i);
-  return m_f.offsetNames[k < n ? k : n - 1];
+  return m_offsetNames[k < n ? k : n - 1];
 }
 
 void KxDbStreet::setNameOffsetAt(int i, const CString& name) {
   assertWriteEnabled();
   const int k = StreetAbs(i);
-  if (k < m_f.offsetNames.length()) m_f.offsetNames[k] = name;
+  if (k < m_offsetNames.length()) m_offsetNames[k] = name;
 }
 
 int KxDbStreet::getIndexOffsetByName(const CString& name) const {
   assertReadEnabled();
-  const int i = StreetNameIndex(m_f.offsetNames, name);
-  return i >= 0 ? i : m_f.offsetNames.length() - 1;
+  const int i = StreetNameIndex(m_offsetNames, name);
+  return i >= 0 ? i : m_offsetNames.length() - 1;
 }
 
 int KxDbStreet::hasName(const CString& name) const {
   assertReadEnabled();
-  return StreetNameIndex(m_f.offsetNames, name) >= 0 ? 1 : 0;
+  return StreetNameIndex(m_offsetNames, name) >= 0 ? 1 : 0;
 }
 
 CString KxDbStreet::getNameOffsetCoupling(int i) const {
   assertReadEnabled();
-  const int n = m_f.offsetCouplingNames.length();
+  const int n = m_offsetCouplingNames.length();
   if (n == 0) return CString();
   const int k = StreetAbs(i);
-  return m_f.offsetCouplingNames[k < n ? k : n - 1];
+  return m_offsetCouplingNames[k < n ? k : n - 1];
 }
 
 int KxDbStreet::hasNameCoupling(const CString& name) const {
   assertReadEnabled();
-  return StreetNameIndex(m_f.offsetCouplingNames, name) >= 0 ? 1 : 0;
+  return StreetNameIndex(m_offsetCouplingNames, name) >= 0 ? 1 : 0;
 }
 
 int KxDbStreet::getIndexNeedOffsetByName(const CString& name) const {
   assertReadEnabled();
-  const int i = StreetNameIndex(m_f.offsetCouplingNames, name);
-  return i >= 0 ? i : m_f.offsetCouplingNames.length() - 1;
+  const int i = StreetNameIndex(m_offsetCouplingNames, name);
+  return i >= 0 ? i : m_offsetCouplingNames.length() - 1;
 }
 
 void KxDbStreet::setOffsetNames(const ZcArray<CString>& names) {
   assertWriteEnabled();
-  m_f.offsetNames = names;
+  m_offsetNames = names;
 }
 
 void KxDbStreet::removeNameOffsetAt(int i) {
   assertWriteEnabled();
-  if (i >= 0 && i < m_f.offsetNames.length()) m_f.offsetNames.removeAt(i);
+  if (i >= 0 && i < m_offsetNames.length()) m_offsetNames.removeAt(i);
 }
 
 void KxDbStreet::removeNameOffsetAll() {
   assertWriteEnabled();
-  m_f.offsetNames.setLogicalLength(0);
+  m_offsetNames.setLogicalLength(0);
 }
 
 void KxDbStreet::setNameOffsetCoupling(const ZcArray<CString>& names) {
   assertWriteEnabled();
-  m_f.offsetCouplingNames = names;
+  m_offsetCouplingNames = names;
 }
 
 void KxDbStreet::setNameOffsetCouplingAt(int i, const CString& name) {
   assertWriteEnabled();
   const int k = StreetAbs(i);
-  if (k < m_f.offsetCouplingNames.length()) m_f.offsetCouplingNames[k] = name;
+  if (k < m_offsetCouplingNames.length()) m_offsetCouplingNames[k] = name;
 }
 
 ZcCmColor KxDbStreet::getAcColorOffset(int i) const {
   assertReadEnabled();
-  const int n = m_f.offsetColors.length();
+  const int n = m_offsetColors.length();
   if (n == 0 || i < 0) return ZcCmColor();
-  return m_f.offsetColors[i < n ? i : n - 1];
+  return m_offsetColors[i < n ? i : n - 1];
 }
 
 int KxDbStreet::getColorIndexOffset(int i) const {
   assertReadEnabled();
-  if (i < 0 || i >= m_f.offsetColors.length()) return -1;
-  return m_f.offsetColors[i].colorIndex();
+  if (i < 0 || i >= m_offsetColors.length()) return -1;
+  return m_offsetColors[i].colorIndex();
 }

@@ -25,15 +25,15 @@ double KxDbStreet::distanceTo(const ZcGePoint2d& point) const {
 
 double KxDbStreet::distanceTo(const ZcGePoint2d& point, int& segment) const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count < 2) return -1.0;
-  const int ext = m_f.startExtended ? 1 : 0;
+  const int ext = m_startExtended ? 1 : 0;
   const int from = segment >= count ? count - 1 : segment;
   const int last = count - 1;
-  ZcGePoint2d A = plan(m_f.vertices[static_cast<std::size_t>(ext)]->getVertex());
+  ZcGePoint2d A = plan(m_vertices[static_cast<std::size_t>(ext)]->getVertex());
   double best = -1.0;
   for (int i = ext + 1; i <= last; ++i) {
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(i)];
     const ZcGePoint2d V = plan(v.getVertex());
     double d;
     ZcGePoint2d next = V;
@@ -60,11 +60,11 @@ double KxDbStreet::distanceTo(const ZcGePoint2d& point, int& segment) const {
 
 int KxDbStreet::GetClosestVertex(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   int best = -1;
   double dBest = 0.0;
-  for (int i = m_f.startExtended ? 1 : 0; i < count; ++i) {
-    const double d = point.distanceTo(plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex()));
+  for (int i = m_startExtended ? 1 : 0; i < count; ++i) {
+    const double d = point.distanceTo(plan(m_vertices[static_cast<std::size_t>(i)]->getVertex()));
     if (best < 0 || d < dBest) {
       best = i;
       dBest = d;
@@ -80,7 +80,7 @@ double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offs
 
 double KxDbStreet::distanceToOffset(const ZcGePoint2d& point, int side, int offsetIndex, int& piece) const {
   assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count < 2) return -1.0;
   const int from = piece;
   double best = 1e20;
@@ -116,16 +116,16 @@ int KxDbStreet::getOffsetLineTo(const ZcGePoint2d& point, int offsetIndex, ZcGeL
   if (distanceTo(point) != 0.0) return 0;
   const int n = getWidthNum();
   if (offsetIndex > n - 1) offsetIndex = n - 1;
-  const int count = static_cast<int>(m_f.vertices.size());
+  const int count = static_cast<int>(m_vertices.size());
   if (count < 2) return 1;
   // The piece holding the point, on the axis rounded with the vertex radii.
   int target = -1;
-  ZcGePoint2d A = plan(m_f.vertices[0]->getVertex());
+  ZcGePoint2d A = plan(m_vertices[0]->getVertex());
   for (int i = 1; i < count && target < 0; ++i) {
-    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const KxRsStreetVertex& v = *m_vertices[static_cast<std::size_t>(i)];
     const ZcGePoint2d V = plan(v.getVertex());
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
-      const ZcGePoint2d next = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+      const ZcGePoint2d next = plan(m_vertices[static_cast<std::size_t>(i + 1)]->getVertex());
       ZcGeCircArc2d arc;
       if (angleBetween(A - V, next - V) < 1e-7) pointArc(arc, V);
       else if (KxGeFillet::math_fillet_TT_arc_radius(A, V, next, v.getRadius(), arc) != 1) return 0;
@@ -153,7 +153,7 @@ int KxDbStreet::getOffsetLineTo(const ZcGePoint2d& point, int offsetIndex, ZcGeL
 int KxDbStreet::closestOffsetTo(const ZcGePoint2d& point, const ZcGeLineSeg2d& line, int offsetIndex, int& piece,
                                 ZcGeLineSeg2d& segment, int side, int count) const {
   assertReadEnabled();
-  const int vc = static_cast<int>(m_f.vertices.size());
+  const int vc = static_cast<int>(m_vertices.size());
   if (vc < 2) return 0;
   if (piece >= vc) piece = vc - 1;
   const int n = getWidthNum();
@@ -169,7 +169,7 @@ int KxDbStreet::closestOffsetTo(const ZcGePoint2d& point, const ZcGeLineSeg2d& l
   // The pieces run from the offset point of vertex 0 (no start junction);
   // the end junction is left out of the last piece asked for.
   if (calcPiece(vi, running, offsetIndex, sd, nullptr, nullptr, nullptr, kCalcNoStartJoin) != 1) return 0;
-  const ZcGePoint2d v0 = plan(m_f.vertices[0]->getVertex());
+  const ZcGePoint2d v0 = plan(m_vertices[0]->getVertex());
   for (int i = 1; i < count && i < vc; ++i) {
     ZcGeLineSeg2d straight;
     vi = i;
@@ -182,7 +182,7 @@ int KxDbStreet::closestOffsetTo(const ZcGePoint2d& point, const ZcGeLineSeg2d& l
       continue;
     const bool onPart = distToSegment(straight.startPoint(), straight.endPoint(), X) <= tol() ||
                         (i == 1 && point.distanceTo(v0) <= tol()) ||
-                        (i == count - 1 && point.distanceTo(plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex())) <= tol());
+                        (i == count - 1 && point.distanceTo(plan(m_vertices[static_cast<std::size_t>(i)]->getVertex())) <= tol());
     if (onPart && std::abs(i - t) < std::abs(best - t) && i > lower) {
       segment = straight;
       piece = i;
@@ -205,12 +205,12 @@ int KxDbStreet::closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const Z
                                        const ZcGeLineSeg2d& line, int /*callerSide*/, double radius, int offsetIndex,
                                        int& piece, ZcGeLineSeg2d& segment, ZcGeCircArc2d& arc, int side, int count,
                                        int flags) const {
-  const int vc = static_cast<int>(m_f.vertices.size());
+  const int vc = static_cast<int>(m_vertices.size());
   if (vc < 2) return 0;
   int t = piece > 0 ? piece : 0;
   const double d = distanceTo(point, t);
   if (d < 0.0 || d > tol()) return 0;
-  t += m_f.startExtended ? 1 : 0;
+  t += m_startExtended ? 1 : 0;
   // The side of the meeting street's axis on which its offset line lies.
   const ZcGePoint2d a0 = axisSegment.startPoint();
   const ZcGeVector2d ad = axisSegment.endPoint() - a0;
@@ -337,31 +337,31 @@ int KxDbStreet::filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc,
 
 int KxDbStreet::appendSoftPtrIdStreets(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  m_f.adjoiningStreets.append(id);
+  m_adjoiningStreets.append(id);
   return 1;
 }
 
 int KxDbStreet::findSoftPtrIdStreets(const ZcDbObjectId& id) const {
   assertReadEnabled();
-  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i)
-    if (m_f.adjoiningStreets[i] == id) return i;
+  for (int i = 0; i < m_adjoiningStreets.length(); ++i)
+    if (m_adjoiningStreets[i] == id) return i;
   return -1;
 }
 
 void KxDbStreet::removeSoftPtrIdStreets(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  for (int i = m_f.adjoiningStreets.length() - 1; i >= 0; --i)
-    if (m_f.adjoiningStreets[i] == id) m_f.adjoiningStreets.removeAt(i);
+  for (int i = m_adjoiningStreets.length() - 1; i >= 0; --i)
+    if (m_adjoiningStreets[i] == id) m_adjoiningStreets.removeAt(i);
 }
 
 int KxDbStreet::deleteSoftPtrIdStreets(int index) {
   assertWriteEnabled();
-  if (index < 0 || index >= m_f.adjoiningStreets.length()) return 0;
-  m_f.adjoiningStreets.removeAt(index);
+  if (index < 0 || index >= m_adjoiningStreets.length()) return 0;
+  m_adjoiningStreets.removeAt(index);
   return 1;
 }
 
 void KxDbStreet::removeIdAt(int i) {
   assertWriteEnabled();
-  if (i >= 0 && i < m_f.adjoiningStreets.length()) m_f.adjoiningStreets.removeAt(i);
+  if (i >= 0 && i < m_adjoiningStreets.length()) m_adjoiningStreets.removeAt(i);
 }
