@@ -22,6 +22,7 @@
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
+#include <mfc/Exceptions.h>
 #include <numerics/KxGeFillet.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <toolkit/KxUtBulge.h>
@@ -395,7 +396,7 @@ int KxDbStreet3D::junctionCorner(bool atEnd, const KxDbStreet3D& S, int a, int s
   if (arc != nullptr) arc->set(T1, M, T2);
   if (draw != nullptr) {
     const bool arcToo = atEnd ? drawPieceTrimmed(count - 1, sigma, k, in, T1, draw) : true;
-    if (arcToo && !arcIsPoint(fillet)) localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
+    if (arcToo) localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
   }
   if (atEnd) {
     if (seg != nullptr) seg->set(in, T1);
@@ -589,85 +590,97 @@ int KxDbStreet3D::CreateOffset3DPoly(KxDb3dPolyline*& polyline, int offsetIndex,
 // --- drawing ---
 
 bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
-  assertReadEnabled();
-  const int count = static_cast<int>(m_f.vertices.size());
-  if (count < 2 || draw == nullptr) return false;
-  const int lines = getWidthNum();
-  std::vector<ZcGePoint3d> left(static_cast<std::size_t>(lines > 0 ? lines : 1)), right(left.size());
-  for (int k = 1; k < lines; ++k) {
-    int v = 0, sd = 1;
-    if (localCalcStreet(v, left[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
-    v = 0;
-    sd = -1;
-    if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
-  }
-  // The axis's line type, from the shipped line-type file (a drawing that
-  // has it keeps its own).
-  kxcvLoadCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
-  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  const bool showVertex = m_f.showVertex != 0;
-  const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();
-  ZcGePoint3d prev = m_f.vertices[0]->getVertex();
-  prev.z = 0.0;
-  for (int i = 1; i < numVerts(); ++i) {
-    if (!objectId().isNull()) {
-      for (int k = 1; k < lines; ++k) {
-        int v = i, sd = 1;
-        if (localCalcStreet(v, left[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
-        v = i;
-        sd = -1;
-        if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
-      }
+  // A vertex of a damaged drawing may name a cross-section the street does
+  // not hold; asked for its width it raises the invalid-argument exception,
+  // which would escape the host's drawing and end the session. The street
+  // then draws no more than it had drawn.
+  const auto drawStreet = [&]() -> bool {
+    assertReadEnabled();
+    const int count = static_cast<int>(m_f.vertices.size());
+    if (count < 2 || draw == nullptr) return false;
+    const int lines = getWidthNum();
+    std::vector<ZcGePoint3d> left(static_cast<std::size_t>(lines > 0 ? lines : 1)), right(left.size());
+    for (int k = 1; k < lines; ++k) {
+      int v = 0, sd = 1;
+      if (localCalcStreet(v, left[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
+      v = 0;
+      sd = -1;
+      if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
     }
-    const KxRsStreetVertex& vx = *m_f.vertices[static_cast<std::size_t>(i)];
-    const ZcGePoint3d V(vx.getVertex().x, vx.getVertex().y, 0.0);
-    const bool hideFirst = m_f.startVertexAdded != 0 && i == 1;
-    if (vx.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
-      const ZcGePoint3d W(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().x,
-                          m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().y, 0.0);
-      ZcGeCircArc2d arc;
-      if (Street3dParallel(plan(prev) - plan(V), plan(W) - plan(V))) {
-        pointArc(arc, plan(V));
-      } else {
-        const double r = vx.getRadius() + vx.getWidth(lines - 1, 1);
-        if (KxGeFillet::math_fillet_TT_arc_radius(plan(prev), plan(V), plan(W), r, arc) != 1) return false;
-      }
-      ZcGePoint2d s0, s1, s2;
-      arcSamples(arc, s0, s1, s2);
-      const ZcGePoint3d T1 = Street3dAt(s0, Street3dElevAlong(prev, V, s0));
-      const ZcGePoint3d T2 = Street3dAt(s2, Street3dElevAlong(V, W, s2));
-      const ZcGePoint3d M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
-      const ZcGePoint3d G = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
-      if (showVertex) {
-        traits.setColor(5);
-        if (!hideFirst) localDrawLine(G, T1, draw, 0.0, L"Continuous");
-        traits.setColor(11);
-        localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
-        traits.setColor(8);
-        localDrawLine(T1, V, draw, 0.0, L"Continuous");
-        localDrawLine(V, T2, draw, 0.0, L"Continuous");
-      } else {
-        traits.setTrueColor(axisColor.entityColor());
-        if (!hideFirst) localDrawLine(G, T1, draw, 0.0, L"CENTER");
-        localDrawArc(T1, M, T2, draw, 0.0, L"CENTER");
-      }
-      prev = T2;
-    } else {
-      const ZcGePoint3d to = i == numVerts() - 1 && !m_f.endStreetId.isNull() ? m_f.endStreetPoint : V;
-      const ZcGePoint3d from = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
-      if (!hideFirst) {
-        if (showVertex) {
-          traits.setColor(5);
-          localDrawLine(from, to, draw, 0.0, L"Continuous");
-        } else {
-          traits.setTrueColor(axisColor.entityColor());
-          localDrawLine(from, to, draw, 0.0, L"CENTER");
+    // The axis's line type, from the shipped line-type file (a drawing that
+    // has it keeps its own).
+    kxcvLoadCenterLinetype(zcdbHostApplicationServices()->workingDatabase());
+    ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+    const bool showVertex = m_f.showVertex != 0;
+    const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();
+    ZcGePoint3d prev = m_f.vertices[0]->getVertex();
+    prev.z = 0.0;
+    for (int i = 1; i < numVerts(); ++i) {
+      if (!objectId().isNull()) {
+        for (int k = 1; k < lines; ++k) {
+          int v = i, sd = 1;
+          if (localCalcStreet(v, left[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
+          v = i;
+          sd = -1;
+          if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
         }
       }
-      prev = V;
+      const KxRsStreetVertex& vx = *m_f.vertices[static_cast<std::size_t>(i)];
+      const ZcGePoint3d V(vx.getVertex().x, vx.getVertex().y, 0.0);
+      const bool hideFirst = m_f.startVertexAdded != 0 && i == 1;
+      if (vx.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+        const ZcGePoint3d W(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().x,
+                            m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().y, 0.0);
+        ZcGeCircArc2d arc;
+        if (Street3dParallel(plan(prev) - plan(V), plan(W) - plan(V))) {
+          pointArc(arc, plan(V));
+        } else {
+          const double r = vx.getRadius() + vx.getWidth(lines - 1, 1);
+          if (KxGeFillet::math_fillet_TT_arc_radius(plan(prev), plan(V), plan(W), r, arc) != 1) return false;
+        }
+        ZcGePoint2d s0, s1, s2;
+        arcSamples(arc, s0, s1, s2);
+        const ZcGePoint3d T1 = Street3dAt(s0, Street3dElevAlong(prev, V, s0));
+        const ZcGePoint3d T2 = Street3dAt(s2, Street3dElevAlong(V, W, s2));
+        const ZcGePoint3d M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
+        const ZcGePoint3d G = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
+        if (showVertex) {
+          traits.setColor(5);
+          if (!hideFirst) localDrawLine(G, T1, draw, 0.0, L"Continuous");
+          traits.setColor(11);
+          localDrawArc(T1, M, T2, draw, 0.0, L"Continuous");
+          traits.setColor(8);
+          localDrawLine(T1, V, draw, 0.0, L"Continuous");
+          localDrawLine(V, T2, draw, 0.0, L"Continuous");
+        } else {
+          traits.setTrueColor(axisColor.entityColor());
+          if (!hideFirst) localDrawLine(G, T1, draw, 0.0, L"CENTER");
+          localDrawArc(T1, M, T2, draw, 0.0, L"CENTER");
+        }
+        prev = T2;
+      } else {
+        const ZcGePoint3d to = i == numVerts() - 1 && !m_f.endStreetId.isNull() ? m_f.endStreetPoint : V;
+        const ZcGePoint3d from = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
+        if (!hideFirst) {
+          if (showVertex) {
+            traits.setColor(5);
+            localDrawLine(from, to, draw, 0.0, L"Continuous");
+          } else {
+            traits.setTrueColor(axisColor.entityColor());
+            localDrawLine(from, to, draw, 0.0, L"CENTER");
+          }
+        }
+        prev = V;
+      }
     }
+    return true;
+  };
+  try {
+    return drawStreet();
+  } catch (CInvalidArgException* e) {
+    e->Delete();
+    return false;
   }
-  return true;
 }
 
 // --- vertex editing ---

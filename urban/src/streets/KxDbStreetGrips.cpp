@@ -239,7 +239,7 @@ ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, void* record, Gr
   grip->setWorldDraw(glyph);
   grip->setHoverDimensionFunc(&KxDbStreet::hoverDimensionCbackFunc);
   grip->setHotGripDimensionFunc(&KxDbStreet::hotGripDimensionCbackFunc);
-  m_gripData.emplace_back(static_cast<KxGpData*>(record));
+  m_gripData.append(static_cast<KxGpData*>(record));
   return grip;
 }
 

@@ -11,6 +11,7 @@
 #include "Street3dCounts.h"
 #include "UrbanTestSupport.h"
 
+#include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <dbent/AlignedDimension.h>
 #include <dbent/DimData.h>
@@ -18,6 +19,7 @@
 #include <dbent/Line.h>
 #include <dbent/RadialDimension.h>
 #include <ge/Matrix3d.h>
+#include <primitives/KxGiWorldDraw.h>
 
 #include <gtest/gtest.h>
 
@@ -227,7 +229,37 @@ struct KxDbStreet3DTesting {
   static double elevation(const ZcDbLine& line, const ZcGePoint2d& point) {
     return KxDbStreet3D::localGetElevation(line, point);
   }
+  static void arc(const KxDbStreet3D& s, ZcGePoint3d a, ZcGePoint3d m, ZcGePoint3d b, ZcGiWorldDraw* d) {
+    s.localDrawArc(a, m, b, d, 0.0, L"Continuous");
+  }
 };
+
+// A corner arc through three points on one plan line (flat in plan, or one
+// plan point at three heights): the host's arc through such points is the
+// unit circle about the origin, so whatever is drawn must stay by the points.
+TEST(Street3DEdit, AFlatCornerArcDrawsNothingAwayFromItsPoints) {
+  cvtest::OpenDrawing();
+  const struct {
+    ZcGePoint3d a, m, b;
+  } cases[] = {
+      {{100, 100, 0}, {105, 100, 1}, {110, 100, 2}},
+      {{100, 100, 0}, {100, 100, 1}, {100, 100, 2}},
+  };
+  for (const auto& c : cases) {
+    KxDbStreet3D s;
+    KxGiWorldDraw capture;
+    KxDbStreet3DTesting::arc(s, c.a, c.m, c.b, &capture);
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    for (int i = 0; i < ents.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+      ZcDbExtents ext;
+      ASSERT_EQ(e->getGeomExtents(ext), Zcad::eOk);
+      EXPECT_GT(ext.minPoint().x, 90.0) << c.m.x;
+      EXPECT_GT(ext.minPoint().y, 90.0) << c.m.x;
+    }
+  }
+}
 
 TEST(Street3DEdit, ElevationAboveAPlanPoint) {
   const ZcDbLine sloped(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20));

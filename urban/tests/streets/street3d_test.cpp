@@ -16,6 +16,7 @@
 #include <ge/CircArc3d.h>
 #include <ge/Matrix3d.h>
 #include <ge/LinearEnt3d.h>
+#include <mfc/Exceptions.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtTextHeight.h>
@@ -662,3 +663,31 @@ TEST(Street3D, APointCornerArcDrawsNoStrayCircle) {
     EXPECT_GT(ext.minPoint().y, 90.0) << i;
   }
 }
+
+namespace {
+
+// A damaged record: its vertices name a cross-section the street does not
+// hold. The record reads as filed; drawing it raises nothing out of the
+// street (the host's drawing would otherwise end the session).
+TEST(Street3D, AVertexNamingNoCrossSectionDrawsWithoutRaising) {
+  cvtest::OpenDrawing();
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0)});
+  street->getVertexAt(0)->setSectionIndex(4);
+  street->getVertexAt(1)->setSectionIndex(4);
+  const std::vector<std::uint8_t> bytes = cvtest::Filed(*street);
+  KxDbStreet3D back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  ASSERT_EQ(back.getVertexAt(1)->getSectionIndex(), 4);
+  KxGiWorldDraw capture;
+  bool raised = false;
+  try {
+    back.worldDraw(&capture);
+  } catch (CException* e) {
+    raised = true;
+    e->Delete();
+  }
+  EXPECT_FALSE(raised);
+  cvtest::FreeCaptured(capture);
+}
+
+}  // namespace
