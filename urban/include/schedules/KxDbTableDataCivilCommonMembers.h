@@ -36,7 +36,7 @@ public:                                                                         
                                                                                                      \
 protected:                                                                                           \
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition); \
-  void connectToTableStyle(KxDbTableStyle* style) override;                                          \
-  int startCreateTable(KxDbTableStyle* style) override;                                              \
+  void connectToTableStyle(KxDbTableStyle* style) const override;                                          \
+  int startCreateTable(KxDbTableStyle* style) const override;                                              \
   int itemCount() const override;                                                                    \
-  void finishCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) const override;
