@@ -984,8 +984,9 @@ TEST_F(SlopeTest, GeometryMethodPlacesAStationEveryStepAlongTheCrest) {
     std::vector<double> want;
     for (int j = 0; j * c.step <= length + 1e-9; ++j) want.push_back(j * c.step);
     if (std::fabs(want.back() - length) > 1e-7) want.push_back(length);
-    ASSERT_EQ(positions.size(), want.size());
-    for (size_t j = 0; j < want.size(); ++j) EXPECT_NEAR(positions[j], want[j], 1e-7) << "station " << j;
+    EXPECT_EQ(positions.size(), want.size());
+    for (size_t j = 0; j < want.size() && j < positions.size(); ++j)
+      EXPECT_NEAR(positions[j], want[j], 1e-7) << "station " << j;
   }
 }
 
