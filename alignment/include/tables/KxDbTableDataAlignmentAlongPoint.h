@@ -59,9 +59,9 @@ public:
   double rangeEndValue() const override;
   int approximateItemCount() const override;
   int itemCount() const override;
-  void connectToTableStyle(KxDbTableStyle* style) override;
-  int startCreateTable(KxDbTableStyle* style) override;
-  void finishCreateTable(KxDbTableStyle* style) override;
+  void connectToTableStyle(KxDbTableStyle* style) const override;
+  int startCreateTable(KxDbTableStyle* style) const override;
+  void finishCreateTable(KxDbTableStyle* style) const override;
   static void connectToTableStyleData(KxStFeatureData& data);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);

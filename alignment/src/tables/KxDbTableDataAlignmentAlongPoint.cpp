@@ -184,7 +184,7 @@ int KxDbTableDataAlignmentAlongPoint::approximateItemCount() const {
 
 int KxDbTableDataAlignmentAlongPoint::itemCount() const { return feature_table_data.length(); }
 
-int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) {
+int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) const {
   // The rows are appended to those there: the previous build was ended by
   // finishCreateTable, which emptied them.
   updateFeatureEntityIdArrayBeforeStartCreate();
@@ -222,11 +222,11 @@ int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/
   return 1;
 }
 
-void KxDbTableDataAlignmentAlongPoint::finishCreateTable(KxDbTableStyle* /*style*/) {
+void KxDbTableDataAlignmentAlongPoint::finishCreateTable(KxDbTableStyle* /*style*/) const {
   kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
-void KxDbTableDataAlignmentAlongPoint::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataAlignmentAlongPoint::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 

@@ -237,7 +237,7 @@ int KxDbTableDataAlignmentEntity::approximateItemCount() const {
 
 int KxDbTableDataAlignmentEntity::itemCount() const { return feature_table_data.length(); }
 
-int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
+int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) const {
   // The rows are appended to those there: the previous build was ended by
   // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
@@ -249,11 +249,11 @@ int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
   return 1;
 }
 
-void KxDbTableDataAlignmentEntity::finishCreateTable(KxDbTableStyle* /*style*/) {
+void KxDbTableDataAlignmentEntity::finishCreateTable(KxDbTableStyle* /*style*/) const {
   kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
-void KxDbTableDataAlignmentEntity::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataAlignmentEntity::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 

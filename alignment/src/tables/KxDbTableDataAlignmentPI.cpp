@@ -467,7 +467,7 @@ int KxDbTableDataAlignmentPI::approximateItemCount() const {
 
 int KxDbTableDataAlignmentPI::itemCount() const { return feature_table_data.length(); }
 
-int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
+int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) const {
   // The rows are appended to those there: the previous build was ended by
   // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
@@ -480,11 +480,11 @@ int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
   return 1;
 }
 
-void KxDbTableDataAlignmentPI::finishCreateTable(KxDbTableStyle* /*style*/) {
+void KxDbTableDataAlignmentPI::finishCreateTable(KxDbTableStyle* /*style*/) const {
   kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
-void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 

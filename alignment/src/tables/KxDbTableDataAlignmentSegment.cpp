@@ -175,7 +175,7 @@ int KxDbTableDataAlignmentSegment::approximateItemCount() const {
 
 int KxDbTableDataAlignmentSegment::itemCount() const { return feature_table_data.length(); }
 
-int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
+int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) const {
   // The rows are appended to those there: the previous build was ended by
   // finishCreateTable, which emptied them.
   KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
@@ -191,11 +191,11 @@ int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
   return 1;
 }
 
-void KxDbTableDataAlignmentSegment::finishCreateTable(KxDbTableStyle* /*style*/) {
+void KxDbTableDataAlignmentSegment::finishCreateTable(KxDbTableStyle* /*style*/) const {
   kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
-void KxDbTableDataAlignmentSegment::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataAlignmentSegment::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());  // null: nothing to dereference
 }
 

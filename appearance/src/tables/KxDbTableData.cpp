@@ -106,9 +106,9 @@ double KxDbTableData::rangeEndValue() const {
   return m_dRangeEndValue;
 }
 int KxDbTableData::itemCount() const { return 0; }
-void KxDbTableData::connectToTableStyle(KxDbTableStyle*) {}
-int KxDbTableData::startCreateTable(KxDbTableStyle*) { return 0; }
-void KxDbTableData::finishCreateTable(KxDbTableStyle*) {}
+void KxDbTableData::connectToTableStyle(KxDbTableStyle*) const {}
+int KxDbTableData::startCreateTable(KxDbTableStyle*) const { return 0; }
+void KxDbTableData::finishCreateTable(KxDbTableStyle*) const {}
 
 Zcad::ErrorStatus KxDbTableData::subGetGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();

@@ -29,14 +29,14 @@ public:
     updateFeatureEntityIdArrayBeforeStartCreate();
     return featureEntityIdArray().length();
   }
-  int startCreateTable(KxDbTableStyle*) override {
+  int startCreateTable(KxDbTableStyle*) const override {
     ++starts;
     updateFeatureEntityIdArrayBeforeStartCreate();
     m_items = featureEntityIdArray().length();
     return 1;
   }
   int itemCount() const override { return m_items; }
-  void connectToTableStyle(KxDbTableStyle* style) override {
+  void connectToTableStyle(KxDbTableStyle* style) const override {
     KxStFeatureData& data = style->featureData();
     data.clearData();
     data.setFeatureGetValueFunc(&Value);
@@ -44,7 +44,7 @@ public:
     data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Слой", nullptr), 1, 0, 0);
     data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер", nullptr), 1, 0, 0);
   }
-  void finishCreateTable(KxDbTableStyle*) override {
+  void finishCreateTable(KxDbTableStyle*) const override {
     ++finishes;
     m_items = 0;
   }
@@ -67,11 +67,12 @@ public:
     return ok;
   }
 
-  int starts = 0, finishes = 0;
+  // Counted and kept by the constant build steps.
+  mutable int starts = 0, finishes = 0;
 
 private:
   KxSt::DocumentType m_type;
-  int m_items = 0;
+  mutable int m_items = 0;
 };
 
 // A line of the given length along X on the given layer (made when missing).

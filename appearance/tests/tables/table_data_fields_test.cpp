@@ -17,7 +17,7 @@ using odtest::Open;
 // The line schedule, telling the feature data which object each row shows.
 class DataSchedule : public tabletest::LineSchedule {
 public:
-  void connectToTableStyle(KxDbTableStyle* style) override {
+  void connectToTableStyle(KxDbTableStyle* style) const override {
     LineSchedule::connectToTableStyle(style);
     style->featureData().setFeatureGetDataObjectInfoFunc(&RowObject);
   }

@@ -87,10 +87,10 @@ public:
   int isDataUsingRange() const override;
   double rangeEndValue() const override;
   int approximateItemCount() const override;
-  void connectToTableStyle(KxDbTableStyle* style) override;
-  int startCreateTable(KxDbTableStyle* style) override;
+  void connectToTableStyle(KxDbTableStyle* style) const override;
+  int startCreateTable(KxDbTableStyle* style) const override;
   int itemCount() const override;
-  void finishCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) const override;
 
   static void makeDefaultTableStyle(KxDbTableStyle* style);
   static void connectToTableStyleData(KxStFeatureData& data);

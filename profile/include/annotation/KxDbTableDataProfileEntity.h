@@ -46,12 +46,12 @@ public:
   int isDataUsingRange() const override;
   double rangeEndValue() const override;
   int approximateItemCount() const override;
-  void connectToTableStyle(KxDbTableStyle* style) override;
+  void connectToTableStyle(KxDbTableStyle* style) const override;
   // 0 when the profile does not open or has no alignment, or when the
   // working drawing's profile settings (element captions) do not open.
-  int startCreateTable(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) const override;
   int itemCount() const override;
-  void finishCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) const override;
 
   static void makeDefaultTableStyle(KxDbTableStyle* style);
   static void connectToTableStyleData(KxStFeatureData& data);

@@ -227,11 +227,11 @@ int KxDbTableDataProfileElevation::approximateItemCount() const {
   return stations.length();
 }
 
-void KxDbTableDataProfileElevation::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataProfileElevation::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
+int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) const {
   KxDbAlignment* alignment = nullptr;
   if (m_alignment.isNull() || zcdbOpenObject(alignment, m_alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
   ZcArray<double> stations;
@@ -278,7 +278,7 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
 
 int KxDbTableDataProfileElevation::itemCount() const { return feature_table_data.length(); }
 
-void KxDbTableDataProfileElevation::finishCreateTable(KxDbTableStyle*) {
+void KxDbTableDataProfileElevation::finishCreateTable(KxDbTableStyle*) const {
   if (feature_current_alignment != nullptr) feature_current_alignment->close();
   feature_current_alignment = nullptr;
   feature_table_data.setLogicalLength(0);

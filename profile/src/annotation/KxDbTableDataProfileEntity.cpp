@@ -132,11 +132,11 @@ int KxDbTableDataProfileEntity::approximateItemCount() const {
   return count;
 }
 
-void KxDbTableDataProfileEntity::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataProfileEntity::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
+int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) const {
   KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) return 0;
   KxMtProfile::closeAlignmentProfile();
@@ -164,7 +164,7 @@ int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
 
 int KxDbTableDataProfileEntity::itemCount() const { return feature_table_data.length(); }
 
-void KxDbTableDataProfileEntity::finishCreateTable(KxDbTableStyle*) {
+void KxDbTableDataProfileEntity::finishCreateTable(KxDbTableStyle*) const {
   KxMtProfile::closeAlignmentProfile();
   if (feature_current_object != nullptr) feature_current_object->close();
   feature_current_object = nullptr;

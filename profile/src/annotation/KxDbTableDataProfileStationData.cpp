@@ -162,11 +162,11 @@ int KxDbTableDataProfileStationData::approximateItemCount() const {
   return count;
 }
 
-void KxDbTableDataProfileStationData::connectToTableStyle(KxDbTableStyle* style) {
+void KxDbTableDataProfileStationData::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
+int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) const {
   KxDbAlignment* alignment = KxPfOpenForRead<KxDbAlignment>(m_alignment);
   if (alignment == nullptr) return 0;
   KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
@@ -201,7 +201,7 @@ int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
 
 int KxDbTableDataProfileStationData::itemCount() const { return feature_table_data.length(); }
 
-void KxDbTableDataProfileStationData::finishCreateTable(KxDbTableStyle*) {
+void KxDbTableDataProfileStationData::finishCreateTable(KxDbTableStyle*) const {
   PfSdCloseState();
   feature_table_data.setLogicalLength(0);
 }

@@ -110,9 +110,9 @@ public:
   int fixCoordinateXY() const;
   // Non-zero fixes the label at the current point of its placement; 0 puts
   // it back at the station and offset of that point on the labelled curve.
-  // eOk also when nothing changes or the point has no station on the curve
-  // (the placement stays); the open status, or eNotThatKindOfClass, when the
-  // labelled object cannot be opened as a curve (the placement stays).
+  // Nothing changes when the value is already set, and the placement stays
+  // when the point has no station on the curve; with 0, a labelled object
+  // that cannot be opened as a curve stops the host.
   void setFixCoordinateXY(int fix);
 
   ZcGePoint3d markerPosition() const override;

@@ -42,9 +42,9 @@ public:
   int isDataUsingRange() const override;
   double rangeEndValue() const override;
   int itemCount() const override;
-  void connectToTableStyle(KxDbTableStyle* style) override;
-  int startCreateTable(KxDbTableStyle* style) override;
-  void finishCreateTable(KxDbTableStyle* style) override;
+  void connectToTableStyle(KxDbTableStyle* style) const override;
+  int startCreateTable(KxDbTableStyle* style) const override;
+  void finishCreateTable(KxDbTableStyle* style) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 

@@ -308,7 +308,7 @@ double PointOnTable::rangeEndValue() const {
 
 // --- building ---
 
-int PointOnTable::startCreateTable(KxDbTableStyle*) {
+int PointOnTable::startCreateTable(KxDbTableStyle*) const {
   feature_table_data.setLogicalLength(0);
   ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
   if (curve == nullptr) return 0;
@@ -326,11 +326,11 @@ int PointOnTable::startCreateTable(KxDbTableStyle*) {
 
 int PointOnTable::itemCount() const { return feature_table_data.length(); }
 
-void PointOnTable::connectToTableStyle(KxDbTableStyle* style) {
+void PointOnTable::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-void PointOnTable::finishCreateTable(KxDbTableStyle*) {
+void PointOnTable::finishCreateTable(KxDbTableStyle*) const {
   if (feature_current_curve_entity != nullptr) feature_current_curve_entity->close();
   feature_current_curve_entity = nullptr;
   feature_table_data.setLogicalLength(0);

@@ -148,7 +148,7 @@ int SegmentTable::approximateItemCount() const {
   return rows.length();
 }
 
-int SegmentTable::startCreateTable(KxDbTableStyle*) {
+int SegmentTable::startCreateTable(KxDbTableStyle*) const {
   feature_table_data.setLogicalLength(0);
   ZcDbCurve* curve = SgOpenCurve(m_curveEntityId);
   if (curve == nullptr) return 0;
@@ -163,11 +163,11 @@ int SegmentTable::startCreateTable(KxDbTableStyle*) {
 
 int SegmentTable::itemCount() const { return feature_table_data.length(); }
 
-void SegmentTable::connectToTableStyle(KxDbTableStyle* style) {
+void SegmentTable::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-void SegmentTable::finishCreateTable(KxDbTableStyle*) {
+void SegmentTable::finishCreateTable(KxDbTableStyle*) const {
   if (feature_current_curve_entity != nullptr) feature_current_curve_entity->close();
   feature_current_curve_entity = nullptr;
   feature_table_data.setLogicalLength(0);

@@ -237,10 +237,10 @@ struct KxTcScheduleAccess {
     return Doc;                                                                                         \
   }                                                                                                     \
   int Cls::itemCount() const { return feature_table_data.length(); }                                   \
-  void Cls::connectToTableStyle(KxDbTableStyle* style) {                                                \
+  void Cls::connectToTableStyle(KxDbTableStyle* style) const {                                                \
     connectToTableStyleData(style->featureData(), 0);                                                   \
   }                                                                                                     \
-  void Cls::finishCreateTable(KxDbTableStyle*) { feature_table_data.setLogicalLength(0); }             \
+  void Cls::finishCreateTable(KxDbTableStyle*) const { feature_table_data.setLogicalLength(0); }             \
   Zcad::ErrorStatus Cls::dwgOutFields(ZcDbDwgFiler* filer) const {                                      \
     assertReadEnabled();                                                                                \
     return SchedOut(*this, filer);                                                                      \
@@ -254,7 +254,7 @@ struct KxTcScheduleAccess {
     updateFeatureEntityIdArrayBeforeStartCreate();                                                      \
     return featureEntityIdArray().length();                                                             \
   }                                                                                                     \
-  int Cls::startCreateTable(KxDbTableStyle*) { return KxTcScheduleAccess::objectRows(*this); }                        \
+  int Cls::startCreateTable(KxDbTableStyle*) const { return KxTcScheduleAccess::objectRows(*this); }                        \
   int Cls::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {    \
     return layout_FeatureGetValueByItem(feature_table_data[currentItem()], name, value, format);         \
   }                                                                                                     \
@@ -434,10 +434,10 @@ void SchedArea::makeDefaultTableStyle(KxDbTableStyle* style) {
     return Doc;                                                                                         \
   }                                                                                                     \
   int Cls::itemCount() const { return feature_table_data.length(); }                                   \
-  void Cls::connectToTableStyle(KxDbTableStyle* style) {                                                \
+  void Cls::connectToTableStyle(KxDbTableStyle* style) const {                                                \
     if (style != nullptr) connectToTableStyleData(style->featureData());                                \
   }                                                                                                     \
-  void Cls::finishCreateTable(KxDbTableStyle*) { feature_table_data.setLogicalLength(0); }             \
+  void Cls::finishCreateTable(KxDbTableStyle*) const { feature_table_data.setLogicalLength(0); }             \
   Zcad::ErrorStatus Cls::dwgOutFields(ZcDbDwgFiler* filer) const {                                      \
     assertReadEnabled();                                                                                \
     return SchedOut(*this, filer);                                                                      \
@@ -467,7 +467,7 @@ int SchedSummary::approximateItemCount() const {
   return featureEntityIdArray().length();
 }
 
-int SchedSummary::startCreateTable(KxDbTableStyle* /*style*/) {
+int SchedSummary::startCreateTable(KxDbTableStyle* /*style*/) const {
   feature_table_data.setLogicalLength(0);
   updateFeatureEntityIdArrayBeforeStartCreate();
   const ZcDbObjectIdArray& ids = featureEntityIdArray();
@@ -611,7 +611,7 @@ int SchedLayers::approximateItemCount() const {
   return n;
 }
 
-int SchedLayers::startCreateTable(KxDbTableStyle* /*style*/) {
+int SchedLayers::startCreateTable(KxDbTableStyle* /*style*/) const {
   feature_table_data.setLogicalLength(0);
   const wchar_t* const captions[3] = {L"Точечный", L"Линейный", L"Площадной"};
   int number = 1;

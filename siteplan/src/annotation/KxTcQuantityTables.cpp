@@ -183,10 +183,10 @@ struct KxTcQuantityRows {
     return m_calcLineByLength == 1 ? 1 : 0;                                                    \
   }                                                                                            \
   Cls::~Cls() = default;                                                                       \
-  void Cls::connectToTableStyle(KxDbTableStyle* style) {                                       \
+  void Cls::connectToTableStyle(KxDbTableStyle* style) const {                                       \
     if (style != nullptr) connectToTableStyleData(style->featureData(), 0);                    \
   }                                                                                            \
-  void Cls::finishCreateTable(KxDbTableStyle*) { feature_table_data.setLogicalLength(0); }    \
+  void Cls::finishCreateTable(KxDbTableStyle*) const { feature_table_data.setLogicalLength(0); }    \
   int Cls::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* f) { \
     /* A current row outside the rows (no build running) would read past them. */             \
     const int i = currentItem();                                                               \
@@ -258,7 +258,7 @@ int KxTcQuantityRows::detailedRows(const QtDetailed& t, ZcArray<QtDetailed::Tabl
   return count;
 }
 
-int QtDetailed::startCreateTable(KxDbTableStyle*) {
+int QtDetailed::startCreateTable(KxDbTableStyle*) const {
   feature_table_data.setLogicalLength(0);
   updateFeatureEntityIdArrayBeforeStartCreate();
   KxTcQuantityRows::detailedRows(*this, &feature_table_data);
@@ -400,7 +400,7 @@ void KxTcQuantityRows::summaryRows(const QtSummary& t, ZcArray<QtSummary::TableI
       });
 }
 
-int QtSummary::startCreateTable(KxDbTableStyle*) {
+int QtSummary::startCreateTable(KxDbTableStyle*) const {
   updateFeatureEntityIdArrayBeforeStartCreate();
   KxTcQuantityRows::summaryRows(*this, feature_table_data, 423);
   return 1;

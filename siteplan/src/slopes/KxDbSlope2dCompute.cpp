@@ -7,6 +7,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/LayerTableRecord.h>
+#include <db/LineWeights.h>
 #include <dbent/Line.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
@@ -34,23 +35,16 @@ ZcDbDatabase* Slope2dComputeWorkingDb() {
 
 int Slope2dLwDefault() {
   resbuf rb{};
-  if (zcedGetVar(L"LWDEFAULT", &rb) == RTNORM) {
-    if (rb.restype == RTSHORT) return rb.resval.rint;
-    if (rb.restype == RTLONG) return static_cast<int>(rb.resval.rlong);
-  }
-  return 25;  // the variable's own default, for a session that cannot answer it
+  zcedGetVar(L"LWDEFAULT", &rb);
+  return rb.resval.rint;
 }
 
+// The host's nearest valid line weight. The host's search measures the
+// distance of each weight from the value by a subtraction that would
+// overflow for a value near the ends of int (an old width of any size comes
+// here); beyond the weights' own range the nearest is the end weight anyway.
 int Slope2dNearestWeight(int weight) {
-  static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
-                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
-  // The negative codes are -1 (by layer), -2 (by block) and -3 (default);
-  // below them lies no weight at all, and by layer is the nearest meaning.
-  if (weight < 0) return weight >= -3 ? weight : ZcDb::kLnWtByLayer;
-  int best = kWeights[0];
-  for (int w : kWeights)
-    if (std::abs(w - weight) < std::abs(best - weight)) best = w;
-  return best;
+  return kxp::NearestLineWeight(std::clamp(weight, ZcDb::kLnWt000 - 1, ZcDb::kLnWt211 + 1));
 }
 
 // One element of a polyline: a line segment or an arc.
@@ -404,7 +398,9 @@ void KxDbSlope2d::weed(const KxDb3dPolyline& source, KxDb3dPolyline& target, dou
 // --- line weights ---
 
 ZcDb::LineWeight KxDbSlope2d::getLineWeightValue(int lineWeight) const {
-  int result = ZcDbDatabase::isValidLineWeight(lineWeight) ? lineWeight : Slope2dNearestWeight(lineWeight);
+  // By layer, by block and the default are accepted too: the steps below
+  // resolve them.
+  int result = kxp::IsAssignableLineWeight(lineWeight) ? lineWeight : Slope2dNearestWeight(lineWeight);
   if (result == ZcDb::kLnWtByLayer) {
     ZcDbLayerTableRecord* layer = nullptr;
     if (layerId().isNull() || zcdbOpenObject(layer, layerId(), ZcDb::kForRead) != Zcad::eOk)
@@ -413,7 +409,9 @@ ZcDb::LineWeight KxDbSlope2d::getLineWeightValue(int lineWeight) const {
     layer->close();
   } else if (result == ZcDb::kLnWtByBlock) {
     ZcDbDatabase* db = database() != nullptr ? database() : Slope2dComputeWorkingDb();
-    // With no drawing at all there is no current weight to take: by layer.
+    // Without the slope's drawing and without a working drawing there is no
+    // current weight to read, and reading it would dereference a null
+    // drawing (a crash); by layer is what a new drawing's current weight is.
     result = db != nullptr ? db->celweight() : ZcDb::kLnWtByLayer;
   }
   if (result == ZcDb::kLnWtByLwDefault) result = Slope2dLwDefault();

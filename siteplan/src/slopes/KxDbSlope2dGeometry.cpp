@@ -555,14 +555,15 @@ struct Slope2dRayBuild {
                        const std::vector<double>& midParam, int i0, int i1) {
     ZcGeInterval mv;
     midline.getInterval(mv);
-    // The first midpoint of a closed midline is its start, not its end.
-    const double p0 = i0 == 0 ? mv.lowerBound() : midParam[static_cast<size_t>(i0)];
+    const double p0 = midParam[static_cast<size_t>(i0)];
     double p1 = midParam[static_cast<size_t>(i1)];
-    if (std::fabs(p1) < 1e-10 || (closed && i1 == mids.length() - 1)) p1 = mv.upperBound();
+    if (std::fabs(p1) < 1e-10) p1 = mv.upperBound();
     for (int j = 0;; ++j) {
       const double t = o + j * h;
-      // The last station of an element lies at its end; the rounding of the
-      // measured length must not lose it (a missing stroke).
+      // The last station of an element lies at its end; the sum of the steps
+      // may overshoot the measured length by its last bit, and that station
+      // would be lost while the next element starts a step later (a missing
+      // stroke).
       if (t > lambda + 1e-12) break;
       const double q = t <= 0 ? lo : std::fmin(hi, el.curve().paramAtLength(lo, t, true, 1e-12));
       const ZcGePoint3d A = el.curve().evalPoint(q);

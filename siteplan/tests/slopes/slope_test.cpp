@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -930,6 +931,65 @@ TEST_F(SlopeTest, PictureOfBothMethodsStaysBitForBit) {
   }
 }
 
+// Stations lie every step along the crest, whatever its elements: the
+// distinct crest positions of the strokes' starts (with the two end lines)
+// are 0, h, 2h, ... and the crest's end, and every stroke ends on the toe.
+// A band turning on a smoothly joined arc (its joint vertices' rays must
+// reach the toe), and a corner whose legs are a whole number of steps that
+// the sum of the steps overshoots by its last bit (the station at the
+// corner must stay).
+TEST_F(SlopeTest, GeometryMethodPlacesAStationEveryStepAlongTheCrest) {
+  const double b = std::tan(M_PI / 8.0);  // a quarter turn
+  const struct {
+    const char* name;
+    std::vector<Pt> crest, toe;
+    std::vector<double> bulges;  // of both borders
+    double step, width;
+  } cases[] = {
+      {"smooth arc", {{0, 0}, {10, 0}, {20, 10}, {20, 20}}, {{0, -5}, {10, -5}, {25, 10}, {25, 20}}, {0, b, 0}, 1.0,
+       5.0},
+      {"corner", {{0, 0}, {1.7, 0}, {1.7, 1.7}}, {{0, -1}, {2.7, -1}, {2.7, 1.7}}, {}, 0.1, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxDbSlope2d s;
+    ZcDbPolyline crest = SlopeShadeBorder(c.crest, c.bulges), toe = SlopeShadeBorder(c.toe, c.bulges);
+    s.SetPolyline(&crest, true);
+    s.SetPolyline(&toe, false);
+    s.setSlopeType(KxDbSlope2d::kDesign);
+    s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+    ASSERT_EQ(s.setStepShading(c.step), Zcad::eOk);
+    KxTcSlope2dTesting::calculate(s);
+    const auto& strokes = s.modelShade().longStrokes;
+    double length = 0.0;
+    ASSERT_EQ(crest.getDistAtParam(crest.numVerts() - 1, length), Zcad::eOk);
+    std::vector<double> positions;
+    for (int i = 0; i < strokes.length(); ++i) {
+      const ZcGePoint3d a = strokes[i]->startPoint(), e = strokes[i]->endPoint();
+      ZcGePoint3d onCrest, onToe;
+      ASSERT_EQ(crest.getClosestPointTo(a, onCrest), Zcad::eOk);
+      ASSERT_EQ(toe.getClosestPointTo(e, onToe), Zcad::eOk);
+      EXPECT_LT(a.distanceTo(onCrest), 1e-9) << "stroke " << i;
+      EXPECT_LT(e.distanceTo(onToe), 1e-9) << "stroke " << i;
+      EXPECT_GT(a.distanceTo(e), c.width - 1e-9) << "stroke " << i;  // no stroke crosses less than the band
+      double param = 0.0, dist = 0.0;
+      ASSERT_EQ(crest.getParamAtPoint(a, param), Zcad::eOk);
+      ASSERT_EQ(crest.getDistAtParam(param, dist), Zcad::eOk);
+      positions.push_back(dist);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end(),
+                                [](double x, double y) { return std::fabs(x - y) < 1e-7; }),
+                    positions.end());
+    std::vector<double> want;
+    for (int j = 0; j * c.step <= length + 1e-9; ++j) want.push_back(j * c.step);
+    if (std::fabs(want.back() - length) > 1e-7) want.push_back(length);
+    EXPECT_EQ(positions.size(), want.size());
+    for (size_t j = 0; j < want.size() && j < positions.size(); ++j)
+      EXPECT_NEAR(positions[j], want[j], 1e-7) << "station " << j;
+  }
+}
+
 // A regular ring around a regular ring turned half a step: the picture has
 // the mirror lines of both through every crest vertex and every middle of a
 // crest side, and so has the midline of a closed crest, which runs smoothly
@@ -1114,6 +1174,39 @@ TEST_F(SlopeTest, LargeOldWidthResolvesToTheNearestValidWeight) {
   EXPECT_EQ(static_cast<int>(s.lineWeightUp()), 211);
   EXPECT_EQ(static_cast<int>(s.lineWeightLong()), 211);
   EXPECT_EQ(static_cast<int>(s.lineWeightDown()), 30);
+}
+
+// A stored line weight resolves to a concrete one: a valid weight stays,
+// another takes the nearest valid weight (the wider of two as near, as the
+// drawing's own weights do), by block the current weight of the working
+// drawing, by layer the weight of the layer (no layer: LWDEFAULT), the
+// default LWDEFAULT.
+TEST_F(SlopeTest, StoredLineWeightsResolveToConcreteWeights) {
+  resbuf lw{};
+  lw.restype = RTSHORT;
+  lw.resval.rint = 30;
+  ASSERT_EQ(zcedSetVar(L"LWDEFAULT", &lw), RTNORM);
+  ASSERT_EQ(db->setCelweight(ZcDb::kLnWt050), Zcad::eOk);
+  KxDbSlope2d s;  // in no drawing and on no layer
+  const struct {
+    int stored, want;
+  } cases[] = {{35, 35}, {0, 0},   {12, 13},   {7, 9},    {11, 13},  {14, 15},
+               {19, 20}, {45, 50}, {65, 70},   {130, 140}, {300, 211}, {std::numeric_limits<int>::max(), 211},
+               {-4, 0},  {std::numeric_limits<int>::min(), 0},   {-3, 30},  {-2, 50},  {-1, 30}};
+  for (const auto& c : cases)
+    EXPECT_EQ(static_cast<int>(KxTcSlope2dTesting::lineWeightValue(s, c.stored)), c.want) << c.stored;
+  lw.resval.rint = 25;
+  zcedSetVar(L"LWDEFAULT", &lw);
+}
+
+// By block, for a slope outside any drawing while no drawing is the working
+// one, has no current weight to take: it stays by layer.
+TEST_F(SlopeTest, ByBlockWithoutAnyDrawingStaysByLayer) {
+  KxDbSlope2d s;
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  const ZcDb::LineWeight w = KxTcSlope2dTesting::lineWeightValue(s, ZcDb::kLnWtByBlock);
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  EXPECT_EQ(w, ZcDb::kLnWtByLayer);
 }
 
 // Reading repairs only a step at 0 or above 1e10 and a weed angle outside

@@ -35,7 +35,7 @@ protected:                                                                      
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition); \
   /* The rows of the working drawing, sorted and numbered. */                                        \
   void makeFeatureDataArray() const;                                                                 \
-  void connectToTableStyle(KxDbTableStyle* style) override;                                          \
-  int startCreateTable(KxDbTableStyle* style) override;                                              \
+  void connectToTableStyle(KxDbTableStyle* style) const override;                                    \
+  int startCreateTable(KxDbTableStyle* style) const override;                                        \
   int itemCount() const override;                                                                    \
-  void finishCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) const override;

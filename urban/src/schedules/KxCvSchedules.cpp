@@ -243,17 +243,17 @@ int Arch::approximateItemCount() const {
   return count;
 }
 
-void Arch::connectToTableStyle(KxDbTableStyle* style) {
+void Arch::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-int Arch::startCreateTable(KxDbTableStyle*) {
+int Arch::startCreateTable(KxDbTableStyle*) const {
   makeFeatureDataArray();
   return 1;
 }
 
 int Arch::itemCount() const { return ScheduleRowCount<Arch>(); }
-void Arch::finishCreateTable(KxDbTableStyle*) { feature_table_data.clear(); }
+void Arch::finishCreateTable(KxDbTableStyle*) const { feature_table_data.clear(); }
 Zcad::ErrorStatus Arch::dwgOutFields(ZcDbDwgFiler* filer) const { return ScheduleOut(this, filer); }
 Zcad::ErrorStatus Arch::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(this, filer); }
 
@@ -356,17 +356,17 @@ int Land::approximateItemCount() const {
   return count;
 }
 
-void Land::connectToTableStyle(KxDbTableStyle* style) {
+void Land::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-int Land::startCreateTable(KxDbTableStyle*) {
+int Land::startCreateTable(KxDbTableStyle*) const {
   makeFeatureDataArray();
   return 1;
 }
 
 int Land::itemCount() const { return ScheduleRowCount<Land>(); }
-void Land::finishCreateTable(KxDbTableStyle*) { feature_table_data.clear(); }
+void Land::finishCreateTable(KxDbTableStyle*) const { feature_table_data.clear(); }
 Zcad::ErrorStatus Land::dwgOutFields(ZcDbDwgFiler* filer) const { return ScheduleOut(this, filer); }
 Zcad::ErrorStatus Land::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(this, filer); }
 
@@ -503,16 +503,16 @@ int Pave::approximateItemCount() const {
   return count;
 }
 
-void Pave::connectToTableStyle(KxDbTableStyle* style) {
+void Pave::connectToTableStyle(KxDbTableStyle* style) const {
   if (style != nullptr) connectToTableStyleData(style->featureData());
 }
 
-int Pave::startCreateTable(KxDbTableStyle*) {
+int Pave::startCreateTable(KxDbTableStyle*) const {
   makeFeatureDataArray();
   return 1;
 }
 
 int Pave::itemCount() const { return ScheduleRowCount<Pave>(); }
-void Pave::finishCreateTable(KxDbTableStyle*) { feature_table_data.clear(); }
+void Pave::finishCreateTable(KxDbTableStyle*) const { feature_table_data.clear(); }
 Zcad::ErrorStatus Pave::dwgOutFields(ZcDbDwgFiler* filer) const { return ScheduleOut(this, filer); }
 Zcad::ErrorStatus Pave::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(this, filer); }

@@ -72,11 +72,11 @@ public:
   // Gathers the source objects into featureEntityIdArray().
   virtual void updateFeatureEntityIdArrayBeforeStartCreate() const;
   // Nothing.
-  virtual void connectToTableStyle(KxDbTableStyle* style);
+  virtual void connectToTableStyle(KxDbTableStyle* style) const;
   // 0: nothing to build.
-  virtual int startCreateTable(KxDbTableStyle* style);
+  virtual int startCreateTable(KxDbTableStyle* style) const;
   // Nothing.
-  virtual void finishCreateTable(KxDbTableStyle* style);
+  virtual void finishCreateTable(KxDbTableStyle* style) const;
   // The extents of the host tables that open; always eOk.
   virtual Zcad::ErrorStatus subGetGeomExtents(ZcDbExtents& extents) const;
 
