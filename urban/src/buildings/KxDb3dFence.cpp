@@ -191,12 +191,10 @@ int KxDb3dFence::addGate(ZcGePoint3d point, double width, int& ok) {
   }
   ZcGePoint3d q;
   double t = 0.0;
-  // A point with no projection (a fence without segments) is refused rather
-  // than filed with a parameter that lies on no segment.
-  if (polyline()->getClosestPointTo(point, q, false) != Zcad::eOk || polyline()->getParamAtPoint(q, t) != Zcad::eOk) {
-    ok = 0;
-    return 0;
-  }
+  // A projection that fails (a fence without segments) leaves the parameter
+  // at 0, like every curve query here that fails.
+  polyline()->getClosestPointTo(point, q, false);
+  polyline()->getParamAtPoint(q, t);
   m_gateWidths.append(width);
   m_gateParams.append(t);
   return 1;

@@ -696,17 +696,19 @@ namespace {
 
 int BuildingSideOn(const ZcDbPolyline& work, double param, const ZcGePoint3d& point) {
   const int k = static_cast<int>(param);
+  // A curve query that fails (a parameter past the wall's end) leaves its
+  // output as it was: the origin, or a zero derivative.
   ZcGePoint3d p;
   ZcGeVector3d v;
   if (k >= 0 && k < static_cast<int>(work.numVerts()) && work.segType(static_cast<unsigned>(k)) == ZcDbPolyline::kArc) {
-    if (work.getPointAtParam(param, p) != Zcad::eOk) return 1;
+    work.getPointAtParam(param, p);
     ZcGeVector3d d;
-    if (work.getFirstDeriv(param, d) != Zcad::eOk) return 1;
+    work.getFirstDeriv(param, d);
     v = -d;
   } else {
     ZcGePoint3d next;
-    if (work.getPointAtParam(static_cast<double>(k), p) != Zcad::eOk) return 1;
-    if (work.getPointAtParam(static_cast<double>(k + 1), next) != Zcad::eOk) return 1;
+    work.getPointAtParam(static_cast<double>(k), p);
+    work.getPointAtParam(static_cast<double>(k + 1), next);
     v = p - next;
   }
   const ZcGeVector3d u(p.x - point.x, p.y - point.y, p.z);

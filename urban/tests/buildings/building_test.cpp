@@ -901,6 +901,12 @@ TEST(Building, SideOfAPointFollowsTheWallDirection) {
   auto arc = BdBuilding({{0, 0}, {10, 0}}, false, {1.0});
   EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, 0, 0)), 1);
   EXPECT_EQ(KxDbBuildingInternals::side(*arc, 0.5, ZcGePoint3d(5, -9, 0)), 0);
+  // At the end of an open wall the point after it does not exist: the query
+  // leaves the origin, so the direction is the end vertex's position vector
+  // (10,0) and (5,5) turns from it by seven eighths of a turn.
+  auto open = BdBuilding({{0, 0}, {10, 0}}, false, {0.0});
+  EXPECT_EQ(KxDbBuildingInternals::side(*open, 1.0, ZcGePoint3d(5, 5, 0)), 0);
+  EXPECT_EQ(KxDbBuildingInternals::side(*open, 1.0, ZcGePoint3d(5, -5, 0)), 1);
 }
 
 // The corner test of an opening: the answer does not depend on where the

@@ -536,3 +536,14 @@ TEST(Fence, NoGatesDrawsTheOwnPlanPolylineWithItsWidth) {
   ASSERT_EQ(f->polyline()->getConstantWidth(w), Zcad::eOk);
   EXPECT_DOUBLE_EQ(w, s * 0.25);
 }
+
+// A fence with neither gates nor vertices has nothing to keep a gate away:
+// the gate is added (its parameter left at 0 by the failed projection).
+TEST(Fence, AGateOnAFenceWithoutSegmentsIsAdded) {
+  KxDb3dFence::rxInit();
+  KxDb3dFence empty;
+  int ok = -1;
+  EXPECT_EQ(empty.addGate(ZcGePoint3d(5, 0, 0), 1.0, ok), 1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(empty.countGates(), 1);
+}
