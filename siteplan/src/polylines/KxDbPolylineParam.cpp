@@ -290,8 +290,6 @@ void KxDbPolylineParam::list() const {
 Zcad::ErrorStatus KxDbPolylineParam::explode(ZcDbVoidPtrArray& entitySet) const {
   assertReadEnabled();
   auto* copy = static_cast<KxDbPolylineParam*>(clone());
-  // A copy that could not be made leaves nothing to draw the pieces from.
-  if (copy == nullptr) return Zcad::eOutOfMemory;
   int drawn = 0;
   {
     KxGiWorldDraw draw(const_cast<KxDbPolylineParam*>(this));

@@ -338,8 +338,6 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
 
   for (int li = 0; li < view->GetCountLine(); ++li) {
     CTpDataRuleLine* line = view->GetLine(li);
-    // A view's line list may hold an empty slot; it lays out nothing.
-    if (line == nullptr) continue;
     const double d = (line->GetOffset() + shift) * k * factor;
     const double indent = line->GetIndent() * k;
     if (line->GetCountSubObject() == 0) {
@@ -412,8 +410,6 @@ void ruleDrawDashes(const std::vector<KxGeImpCurve>& dashes, double w, ZcDbPolyl
 }  // namespace
 
 int kxtcDrawByRule(const KxTcRuleDrawInput& in, ZcGiWorldDraw* mode) {
-  // Nothing to draw into, or nothing to draw: no piece is drawn.
-  if (mode == nullptr || in.entity == nullptr) return 0;
   std::vector<KxTcRuleLineLayout> lines;
   int total = 0;
   KxTcObDataCache* cache = kxtc::ruleCache();

@@ -48,9 +48,9 @@ void TraitStart(CTpDataTraitCmd& cmd, int code, int valueType) {
 
 CTpDataTraitCmd::CTpDataTraitCmd() = default;
 
-// The fields are public, so a value type may be set by hand with no payload
-// behind it: the copy and the writers then take the type's empty value
-// rather than read through a null payload.
+// The fields are public, so a value type may be set by hand with a null
+// payload behind it: the copy and the writers then take the type's empty
+// value rather than read through the null payload.
 CTpDataTraitCmd::CTpDataTraitCmd(const CTpDataTraitCmd& other)
     : CTpDataBase(other), m_code(other.m_code), m_valueType(other.m_valueType) {
   switch (m_valueType) {

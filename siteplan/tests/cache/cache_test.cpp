@@ -84,6 +84,13 @@ protected:
   KxTcObDataCache cache;
 };
 
+// Loading with no drawing (no document open) reads nothing and keeps no
+// entry: there are no tables to read, and a null drawing is no key.
+TEST_F(Cache, LoadingWithoutADrawingReadsNothing) {
+  cache.LoadData(nullptr);
+  EXPECT_EQ(cache.getMaxElements(nullptr), 0);
+}
+
 TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
   // No entry yet: every answer is the empty one.
   EXPECT_EQ(cache.getMaxElements(&db), 0);

@@ -813,15 +813,16 @@ TEST(RuleRecords, DamagedDxfRecordsAreReadOrRefusedWithAStatus) {
   }
 }
 
-// The command's fields are public: a value type set by hand leaves no
-// payload behind it. Copying and writing such a command give the type's
-// empty value instead of reading through the missing payload.
+// The command's fields are public: a value type may be set by hand with a
+// null payload behind it. Copying and writing such a command give the
+// type's empty value instead of reading through the null payload.
 TEST(Rules, ACommandWhoseTypeWasSetWithoutAPayloadCopiesAndWrites) {
   for (const int type : {int(CTpDataTraitCmd::kValueDoubles), int(CTpDataTraitCmd::kValueText),
                          int(CTpDataTraitCmd::kValueTextAt), int(CTpDataTraitCmd::kValueTextStyle)}) {
     CTpDataTraitCmd command;
     command.m_code = 5;
     command.m_valueType = type;
+    command.m_value.doubles = nullptr;  // every payload pointer shares this storage
     const CTpDataTraitCmd copy(command);
     EXPECT_EQ(copy.m_valueType, type);
     kxp::MemoryDwgFiler dwg;
