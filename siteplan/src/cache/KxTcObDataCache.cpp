@@ -126,8 +126,8 @@ void KxTcObDataCache::putSign(tagDocData& data, const ZcDbObjectId& id, const CT
 // --- load and unload ---
 
 void KxTcObDataCache::LoadData(ZcDbDatabase* db) {
-  // No drawing (no document open): there are no tables to read the rules
-  // from, and the cache would key its entry by a null drawing.
+  // No drawing (no document open): reading its tables would dereference a
+  // null drawing and crash the host.
   if (db == nullptr) return;
   tagDocData*& slot = m_docs[db];
   if (slot == nullptr) slot = new tagDocData();

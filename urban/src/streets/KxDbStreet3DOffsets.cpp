@@ -157,7 +157,9 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
   const int i = vertex;
   const int k = a < 0 ? -a : a;
   const int s = side > 0 ? 1 : -1;
-  if (i == 0 && n <= 1) return 1;
+  // A street without vertices has no vertex 0 whose band colour the drawing
+  // could take: reading it would run past the vertex list.
+  if (i == 0 && n == 0) return 1;
   // A vertex index outside the street cannot be built (reading it would
   // fault).
   if (i < 0 || i >= n) return 0;
@@ -166,6 +168,7 @@ int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, Z
     const KxRsStreetVertex& vc = *m_f.vertices[static_cast<std::size_t>(i > 0 ? i - 1 : 0)];
     draw->subEntityTraits().setTrueColor(vc.getBandColor(a, s).entityColor());
   }
+  if (i == 0 && n <= 1) return 1;
   const auto w = [&](int v) { return m_f.vertices[static_cast<std::size_t>(v)]->getWidth(k, s); };
   const auto slope = [&](int v) { return m_f.vertices[static_cast<std::size_t>(v)]->getSlope(k, s); };
   const auto P = [&](int v) { return plan(m_f.vertices[static_cast<std::size_t>(v)]->getVertex()); };

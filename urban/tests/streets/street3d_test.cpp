@@ -18,6 +18,7 @@
 #include <ge/LinearEnt3d.h>
 #include <mfc/Exceptions.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <gi/SubEntityTraits.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -631,6 +632,22 @@ TEST(Street3D, NoVertexOrOneVertexAnswersOneAtVertexZero) {
     ZcGePoint3d p(7, 8, 9);
     EXPECT_EQ(street->calcStreet(0, p, 1, 1, nullptr, nullptr, nullptr), 1) << n;
     EXPECT_EQ(p, ZcGePoint3d(7, 8, 9)) << n;
+  }
+  // With a drawing context the one-vertex street still gives the drawing the
+  // band colour of vertex 0; a street without vertices has none to give (and
+  // reading one would run past its vertex list).
+  for (const int n : {0, 1}) {
+    std::vector<ZcGePoint2d> points(static_cast<std::size_t>(n), ZcGePoint2d(0, 0));
+    auto street = S3Street(points);
+    KxGiWorldDraw capture;
+    ZcCmEntityColor before;
+    before.setColorIndex(200);
+    capture.subEntityTraits().setTrueColor(before);
+    ZcGePoint3d p(7, 8, 9);
+    EXPECT_EQ(street->calcStreet(0, p, 1, 1, &capture, nullptr, nullptr), 1) << n;
+    const ZcCmEntityColor expected = n == 1 ? street->getVertexAt(0)->getBandColor(1, 1).entityColor() : before;
+    EXPECT_EQ(capture.subEntityTraits().trueColor().colorIndex(), expected.colorIndex()) << n;
+    cvtest::FreeCaptured(capture);
   }
 }
 
