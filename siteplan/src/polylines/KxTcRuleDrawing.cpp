@@ -234,10 +234,8 @@ void RuleTranslate(const KxTcRuleDrawInput& in, KxGeOffsetCurve3d& offset,
   layout.signs.reserve(lineSigns.size());
   for (const auto& dash : sourceDashes) {
     const KxGeImpCurve piece = Off::sourcePiece(offset, dash.first);
-    const double from = std::min(dash.second.first, piece.length());
-    const double to = std::min(dash.second.second, piece.length());
-    // A dash the piece's end cuts away wholly has no length left to draw.
-    if (to <= from) continue;
+    const double from = dash.second.first;
+    const double to = dash.second.second;
     KxGeImpCurve part;
     if (Off::translatePart(offset, dash.first, ruleParamAt(piece, from), ruleParamAt(piece, to), part))
       layout.dashes.push_back(part);
@@ -294,9 +292,9 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
   lines.clear();
   dashCount = 0;
   KxTcObDataCache* cache = kxtc::ruleCache();
-  // Without a rule (or the module's rule cache) no line is laid out: the
-  // caller then draws the plain polyline.
-  if (in.ruleId.isNull() || cache == nullptr) return 0;
+  // Without a rule no line is laid out: the caller then draws the plain
+  // polyline.
+  if (in.ruleId.isNull()) return 0;
   CTpDataRule* rule = nullptr;
   if (cache->GetDataRule(rule, in.ruleId, in.db) == 0 || rule == nullptr) return 0;
   CTpDataRuleView* view = rule->GetView(in.graphView);

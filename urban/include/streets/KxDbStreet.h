@@ -566,7 +566,7 @@ private:
 
   // The stored fields (the grip data last: never filed).
   std::vector<std::unique_ptr<KxRsStreetVertex>> m_vertices;  // owned; each record's owner is the street
-  ZcDbObjectIdArray m_adjoiningStreets;
+  ZcArray<ZcDbSoftPointerId> m_adjoiningStreets;
   ZcDbSoftPointerId m_startId;
   ZcDbSoftPointerId m_endId;
   std::uint8_t m_endJoin = kJoinNone;

@@ -299,7 +299,7 @@ int KxDbStreet::adjoiningStreetCount() const {
 
 ZcDbObjectId KxDbStreet::getAdjoiningStreetAt(int i) const {
   assertReadEnabled();
-  return StreetEntry(m_adjoiningStreets, i, ZcDbObjectId::kNull);
+  return StreetEntry(m_adjoiningStreets, i, ZcDbSoftPointerId());
 }
 
 void KxDbStreet::addAdjoiningStreet(const ZcDbObjectId& id) {

@@ -720,45 +720,6 @@ int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, in
 
 namespace {
 
-// The stretches of a polyline (as distance intervals along it) that no
-// opening covers; an opening that another contains is cut once.
-std::vector<std::pair<double, double>> StreetVisibleStretches(const ZcDbPolyline& poly,
-                                                              const std::vector<KxStreetOpening>& openings,
-                                                              double& total) {
-  total = 0.0;
-  ZcGePoint3d endPoint;
-  poly.getEndPoint(endPoint);
-  poly.getDistAtPoint(endPoint, total);
-  std::vector<std::pair<double, double>> cuts;
-  for (const KxStreetOpening& o : openings) {
-    double d1 = 0.0, d2 = total;
-    ZcGePoint3d c;
-    if (o.firstSet) {
-      poly.getClosestPointTo(ZcGePoint3d(o.x1, o.y1, 0.0), c, false);
-      poly.getDistAtPoint(c, d1);
-    }
-    if (o.secondSet) {
-      poly.getClosestPointTo(ZcGePoint3d(o.x2, o.y2, 0.0), c, false);
-      poly.getDistAtPoint(c, d2);
-    }
-    if (d2 < d1) std::swap(d1, d2);
-    cuts.emplace_back(d1, d2);
-  }
-  std::sort(cuts.begin(), cuts.end());
-  std::vector<std::pair<double, double>> visible;
-  double at = 0.0;
-  for (const auto& c : cuts) {
-    if (c.first > at) visible.emplace_back(at, c.first);
-    at = std::max(at, c.second);
-  }
-  if (at < total) visible.emplace_back(at, total);
-  return visible;
-}
-
-}  // namespace
-
-namespace {
-
 // Distance along the polyline to the point of it nearest to (x, y).
 double StreetDistAlong(const ZcDbPolyline& poly, double x, double y) {
   ZcGePoint3d c;
@@ -853,20 +814,70 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
 
 int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, int& drawStraight, int& drawArc,
                                          ZcGePoint3d from, ZcGePoint3d to, ZcGiWorldDraw* draw, int weight) const {
-  ZcDbPolyline line;
-  line.addVertexAt(0, plan(from), 0.0, -1.0, -1.0);
-  line.addVertexAt(1, plan(to), 0.0, -1.0, -1.0);
-  double total = 0.0;
-  const auto visible = StreetVisibleStretches(line, openings, total);
-  const ZcGeVector3d dir = total > 0.0 ? (to - from) / total : ZcGeVector3d();
-  for (const auto& v : visible)
-    if (v.second - v.first > 1e-9)
-      localDrawLine(from + dir * v.first, from + dir * v.second, draw, static_cast<ZcDb::LineWeight>(weight),
-                    ZcDbObjectId(), 1.0);
-  if (!openings.empty() && (visible.empty() || visible.front().first > 1e-9)) drawStraight = 0;
-  const bool endDrawn = !visible.empty() && total - visible.back().second <= 1e-9;
-  if (!endDrawn) drawArc = 0;
-  return endDrawn ? 0 : 1;
+  const auto lw = static_cast<ZcDb::LineWeight>(weight);
+  bool drawn = false;
+  for (;;) {
+    const ZcGeVector3d span = to - from;
+    const double length = ZcGeVector2d(span.x, span.y).length();
+    // Distance along the segment (from its current start) of the closest
+    // point to (x, y).
+    auto along = [&](double x, double y) {
+      if (length <= 0.0) return 0.0;
+      const double t = ((x - from.x) * span.x + (y - from.y) * span.y) / length;
+      return std::clamp(t, 0.0, length);
+    };
+    auto at = [&](double d) { return length > 0.0 ? from + span * (d / length) : from; };
+    if (openings.empty()) {
+      if (length > 0.0) localDrawLine(from, to, draw, lw, ZcDbObjectId(), 1.0);
+      return 0;
+    }
+    // An opening that starts before the segment goes first, else the one
+    // whose first point is nearest to the start (the earlier on a tie).
+    std::size_t chosen = openings.size();
+    for (std::size_t i = 0; i < openings.size() && chosen == openings.size(); ++i)
+      if (!openings[i].firstSet) chosen = i;
+    if (chosen == openings.size()) {
+      double best = 0.0;
+      for (std::size_t i = 0; i < openings.size(); ++i) {
+        const double d = along(openings[i].x1, openings[i].y1);
+        if (chosen == openings.size() || d < best) chosen = i, best = d;
+      }
+    }
+    // Openings that end before the chosen one ends lie inside it.
+    if (openings[chosen].secondSet) {
+      const double end = along(openings[chosen].x2, openings[chosen].y2);
+      std::vector<KxStreetOpening> kept;
+      std::size_t keptAt = 0;
+      for (std::size_t i = 0; i < openings.size(); ++i) {
+        if (i != chosen && openings[i].secondSet && along(openings[i].x2, openings[i].y2) < end) continue;
+        if (i == chosen) keptAt = kept.size();
+        kept.push_back(openings[i]);
+      }
+      openings.swap(kept);
+      chosen = keptAt;
+    }
+    KxStreetOpening& o = openings[chosen];
+    const double first = o.firstSet ? along(o.x1, o.y1) : 0.0;
+    if (first > 0.0) {
+      // The visible stretch before the opening; the start moves to it.
+      o.firstSet = 0;
+      const ZcGePoint3d cut = at(first);
+      localDrawLine(from, cut, draw, lw, ZcDbObjectId(), 1.0);
+      drawn = true;
+      from = cut;
+      continue;
+    }
+    // The opening is used up: the segment starts inside it when nothing was
+    // drawn before it, and ends inside it when it has no second point.
+    const KxStreetOpening used = o;
+    openings.erase(openings.begin() + static_cast<std::ptrdiff_t>(chosen));
+    if (!drawn) drawStraight = 0;
+    if (!used.secondSet) {
+      drawArc = 0;
+      return 1;
+    }
+    from = at(along(used.x2, used.y2));
+  }
 }
 
 int KxDbStreet::localIntersectCheck(int O, int s, int a, int i, int atEnd) const {

@@ -247,6 +247,8 @@ Zcad::ErrorStatus KxDbStreet::getGripPoints(ZcDbGripDataPtrArray& grips, double,
                                             int) const {
   assertReadEnabled();
   const int count = static_cast<int>(m_vertices.size());
+  // A street without vertices has no vertex 0 to start the running point
+  // at: reading it would index an empty list and stop the host.
   if (count == 0) return Zcad::eOk;
   const int n = getWidthNum();
   const int first = m_startExtended ? 1 : 0;
@@ -387,7 +389,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         // A segment record at vertex 0 has no segment before it to read.
         if (vi < 1) break;
         const ZcGeVector2d d = vpt(vi) - vpt(vi - 1);
-        if (d.length() <= 0.0) break;
         const ZcGeVector2d along = d * (dot(move, d) / dot(d, d));
         const ZcGeVector2d m = move - along;
         const ZcGePoint2d A = vpt(vi - 1) + m, B = vpt(vi) + m;
@@ -401,7 +402,6 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
       case 5: {
         const int j = rec->offsetIndex < 0 ? -rec->offsetIndex : rec->offsetIndex;
         const int side = rec->offsetIndex >= 0 ? 1 : -1;
-        if (j < 1 || j >= vertex(vi).WidthNum()) break;
         const ZcGePoint2d Q = plan(rec->point) + move;
         double d = 0.0;
         if (vi == 0) d = distanceTo(Q);

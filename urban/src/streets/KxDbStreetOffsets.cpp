@@ -10,6 +10,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <numerics/KxGeFillet.h>
+#include <primitives/KxDbArc.h>
 #include <toolkit/KxUtBulge.h>
 
 #include <cmath>
@@ -109,9 +110,9 @@ void KxDbStreet::drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, Zc
                                const ZcDbObjectId& lineType, double scale) const {
   ZcGePoint2d s0, s1, s2;
   arcSamples(arc, s0, s1, s2);
-  if (s0.distanceTo(s2) <= 1e-10 && s0.distanceTo(s1) <= 1e-10) return;
-  const double sweep = std::fabs(arc.endAng() - arc.startAng());
-  if (!arcIsPoint(arc) && sweep < M_PI)
+  // The arc through the three samples decides between an arc and a line.
+  const KxDbArc through(lift(s0), lift(s1), lift(s2));
+  if (through.totalAngle() < M_PI)
     localDrawArc(lift(s0), lift(s1), lift(s2), draw, weight, lineType, scale);
   else
     localDrawLine(lift(s0), lift(s2), draw, weight, lineType, scale);
@@ -221,10 +222,8 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   const ZcGePoint2d Q1 = StreetOffsetPoint(vp, N1, a, s);
   const ZcGePoint2d Q2 = StreetOffsetPoint(vp, N2, a, s);
   const ZcGePoint2d Q3 = StreetOffsetPoint(*m_vertices[static_cast<std::size_t>(p + 1)], N2, a, s);
-  // The incoming line runs from the running point to Q1; where they
-  // coincide it keeps the direction of the axis segment.
-  ZcGeVector2d inDir = Q1 - P0;
-  if (inDir.length() <= tol()) inDir = D1;
+  // The incoming line runs from the running point to Q1.
+  const ZcGeVector2d inDir = Q1 - P0;
   const ZcGeVector2d outDir = Q3 - Q2;
   ZcGePoint2d X;
   bool step = false;

@@ -531,6 +531,14 @@ TEST(StreetGrips, MiddleGripDragAddsToTheRadiusByTheCornerAngle) {
   }
 }
 
+TEST(StreetGrips, AStreetWithoutVerticesOffersNoGrips) {
+  // A new street has no vertex 0 to start the running point at.
+  KxDbStreet s;
+  ZcDbGripDataPtrArray grips;
+  EXPECT_EQ(s.getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  EXPECT_EQ(grips.length(), 0);
+}
+
 TEST(StreetGrips, GripKindsAndAFailedDragTakesBackItsPoints) {
   KxDbStreet s;
   s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
