@@ -190,6 +190,8 @@ TEST(Street3DEdit, GripsStandOnTheAxisRoundingWithoutWidthGrips) {
   straight->getGripPoints(h.grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
   EXPECT_EQ(h.find(0, 1), -1);
   EXPECT_EQ(h.grips.length(), 5);
+  // The host ends every grip session so: the street lets its records go.
+  straight->gripStatus(ZcDb::kGripsToBeDeleted);
 }
 
 TEST(Street3DEdit, DragsMoveTheAxisOrAreTakenBack) {
@@ -221,6 +223,8 @@ TEST(Street3DEdit, DragsMoveTheAxisOrAreTakenBack) {
   const double t = 1.0;
   ASSERT_EQ(rounded->moveGripPointsAt(records, ZcGeVector3d(-t, t, 0) / std::sqrt(2.0), 0), Zcad::eOk);
   EXPECT_NEAR(rounded->getVertexAt(1)->getRadius(), 5.0 + t / (std::sqrt(2.0) - 1.0), 1e-9);
+  street->gripStatus(ZcDb::kGripsToBeDeleted);
+  rounded->gripStatus(ZcDb::kGripsToBeDeleted);
 }
 
 // Reaches the elevation helper that places the arc grips and the radius
@@ -321,6 +325,7 @@ TEST_F(Street3DGripDimensions, MeasureAndFollowTheDrag) {
   ASSERT_EQ(zcdbOpenObject(street, id, ZcDb::kForWrite), Zcad::eOk);
   ASSERT_EQ(street->moveGripPointsAt(records, ZcGeVector3d(10, 0, 0), 0), Zcad::eOk);
   EXPECT_EQ(street->getVertexAt(2)->getVertex(), ZcGePoint3d(60, 40, 0));
+  street->gripStatus(ZcDb::kGripsToBeDeleted);
   street->close();
   setCreationProcess(0);
 }
