@@ -389,8 +389,10 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         // A segment record at vertex 0 has no segment before it to read.
         if (vi < 1) break;
         const ZcGeVector2d d = vpt(vi) - vpt(vi - 1);
-        const ZcGeVector2d along = d * (dot(move, d) / dot(d, d));
-        const ZcGeVector2d m = move - along;
+        // The move projected onto the plane whose normal is the segment (a
+        // segment of no length projects nothing away).
+        const ZcGeVector3d onPlane = ZcGeVector3d(move.x, move.y, 0.0).orthoProject(ZcGeVector3d(d.x, d.y, 0.0));
+        const ZcGeVector2d m(onPlane.x, onPlane.y);
         const ZcGePoint2d A = vpt(vi - 1) + m, B = vpt(vi) + m;
         ZcGePoint2d newPrev = A, newCur = B;
         if (vi > 1) lineCross(A, d, vpt(vi - 2), vpt(vi - 1) - vpt(vi - 2), newPrev);

@@ -539,6 +539,32 @@ TEST(StreetGrips, AStreetWithoutVerticesOffersNoGrips) {
   EXPECT_EQ(grips.length(), 0);
 }
 
+// A segment grip dragged square to its segment moves both ends by the drag;
+// on a segment of no length nothing is projected away, and the vertices stay
+// real numbers.
+TEST(StreetGrips, ASegmentDragIsTheMoveSquareToTheSegment) {
+  for (const double length : {50.0, 0.0}) {
+    KxDbStreet s;
+    s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
+    s.appendVertex(GeoVertex(length, 0, {3.0, 2.0}));
+    GeoNames(s, 2);
+    KxGpData record;
+    record.kind = 4;
+    record.vertexIndex = 1;
+    ZcDbVoidPtrArray records;
+    records.append(&record);
+    EXPECT_EQ(s.moveGripPointsAt(records, ZcGeVector3d(4, 2, 0), 0), Zcad::eOk);
+    for (int i = 0; i < 2; ++i) {
+      const ZcGePoint3d p = s.vertexAt(i)->getVertex();
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << length << " " << i;
+    }
+    if (length > 0.0) {
+      EXPECT_NEAR(s.vertexAt(0)->getVertex().distanceTo(ZcGePoint3d(0, 2, 0)), 0.0, 1e-9);
+      EXPECT_NEAR(s.vertexAt(1)->getVertex().distanceTo(ZcGePoint3d(length, 2, 0)), 0.0, 1e-9);
+    }
+  }
+}
+
 TEST(StreetGrips, GripKindsAndAFailedDragTakesBackItsPoints) {
   KxDbStreet s;
   s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
