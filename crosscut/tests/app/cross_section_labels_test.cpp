@@ -32,13 +32,7 @@ protected:
       Opened<KxDbCrossSection> s(sectionId, ZcDb::kForWrite);
       s->pointAt(1)->setVisibility(0);
     }
-    view.setPosition(ZcGePoint3d(0, 0, 0));
-    view.setScale(1.0, 1.0);
-    view.setLeftOffset(-22);
-    view.setRightOffset(22);
-    view.setElevationRange(90, 120);
-    view.setOffsetDynamic(0);
-    view.setElevationDynamic(0);
+    sckit::PlaceTestView(view);
   }
   ZcDbObjectId Standard(int code) {
     return kxscGetApp()->m_styleManager.styleStandard(static_cast<KxSc::StyleType>(code), db);

@@ -30,19 +30,7 @@ namespace {
 
 using Gen = KxRsCrossSectionGenerator;
 
-class SectionDefaults : public sckit::Drawing {
-protected:
-  // A view from -22 to 22 and 90 to 120 at scale 1, placed at the origin.
-  static void PlaceView(KxDbSectionView& view) {
-    view.setPosition(ZcGePoint3d(0, 0, 0));
-    view.setScale(1.0, 1.0);
-    view.setLeftOffset(-22);
-    view.setRightOffset(22);
-    view.setElevationRange(90, 120);
-    view.setOffsetDynamic(0);
-    view.setElevationDynamic(0);
-  }
-};
+class SectionDefaults : public sckit::Drawing {};
 
 TEST_F(SectionDefaults, NewStylesTakeTheStandardTextStyleNotTheCurrentOne) {
   const ZcDbObjectId standard = kxp::StandardTextStyleId(db);
@@ -100,7 +88,7 @@ TEST_F(SectionDefaults, AnErasedLabelStyleLeavesItsLabelsOut) {
   const ZcDbObjectId lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
   const ZcDbObjectId sectionId = MakeSection(lineId, {{-20, 100}, {0, 102}, {20, 100}});
   KxDbSectionView view;
-  PlaceView(view);
+  sckit::PlaceTestView(view);
   auto texts = [&](Gen& generator) {
     kxp::RecordingDraw rec;
     Opened<KxDbCrossSection> s(sectionId);
@@ -138,7 +126,7 @@ TEST_F(SectionDefaults, AVerticalSegmentsGradeIsWrittenAsEndless) {
   const ZcDbObjectId lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
   const ZcDbObjectId sectionId = MakeSection(lineId, {{-20, 100}, {0, 100}, {0, 105}, {20, 105}});
   KxDbSectionView view;
-  PlaceView(view);
+  sckit::PlaceTestView(view);
   std::unique_ptr<KxStValue> grade(kxstDefaultValue(KxSt::kValueGrade, L"Уклон", nullptr));
   ASSERT_NE(grade, nullptr);
   // The standard segment label shows the grade alone.

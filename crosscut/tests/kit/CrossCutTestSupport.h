@@ -6,6 +6,7 @@
 #include "KxDbCrossSection.h"
 #include "KxDbSampleLine.h"
 #include "KxDbSections.h"
+#include "KxDbSectionView.h"
 #include "KxRsCrossSectionPoint.h"
 
 #include <KxAgExports.h>
@@ -68,5 +69,17 @@ protected:
 
   ZcDbObjectId alignmentId, containerId;
 };
+
+// A view from -22 to 22 and 90 to 120 at scale 1, placed at the origin, with
+// fixed (not dynamic) ranges.
+inline void PlaceTestView(KxDbSectionView& view) {
+  view.setPosition(ZcGePoint3d(0, 0, 0));
+  view.setScale(1.0, 1.0);
+  view.setLeftOffset(-22);
+  view.setRightOffset(22);
+  view.setElevationRange(90, 120);
+  view.setOffsetDynamic(0);
+  view.setElevationDynamic(0);
+}
 
 }  // namespace sckit
