@@ -6,8 +6,13 @@
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
 #include <benchmark/benchmark.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <rx/AppMessages.h>
 #include <rx/ModuleLoader.h>
 
 #include <memory>
@@ -64,14 +69,28 @@ BENCHMARK(BM_ProfileAreaOverRange)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchm
 
 // Fill and cut between a zigzag and a straight line that crosses it at
 // every PVI, both in one view (each interval measures both whole profiles).
+// The view lists each profile with the drawing's standard profile style, so
+// the drawing is a current document that the loaded modules prepared.
+ZcDbDatabase* QueryBenchDrawing() {
+  static ZcDbDatabase* db = [] {
+    if (!zcrxLoadModule(L"KxProfileModel20.zrx", false, false)) return static_cast<ZcDbDatabase*>(nullptr);
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    return doc->database();
+  }();
+  return db;
+}
+
 void BM_ProfileVolumeArea(benchmark::State& state) {
-  static const bool loaded = zcrxLoadModule(L"KxProfileModel20.zrx", false, false);
-  if (!loaded) {
+  ZcDbDatabase* const drawing = QueryBenchDrawing();
+  if (drawing == nullptr) {
     state.SkipWithError("the profiles module does not load");
     return;
   }
+  ZcDbDatabase& db = *drawing;
   const int count = static_cast<int>(state.range(0));
-  ZcDbDatabase db(true);
   auto* view = new KxDbProfileView();
   ZcDbObjectId viewId, aId, bId;
   db.addZcDbObject(viewId, view);

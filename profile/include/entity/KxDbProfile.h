@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KxDbAlignment;
 class KxDbProfileEntity;
@@ -450,6 +451,42 @@ private:
     void clear();
     ZcArray<KxPf::ProfileGripData*> items;
   };
+  // Transient: where each PVI's piece (its curve and the tangent after it)
+  // starts and ends, and each PVI's station, in list order, so that the PVIs
+  // a station or a range reaches are found by bisection rather than by
+  // asking every PVI. Good while writeSerial() is what it was when they were
+  // taken (a change of the list or of a PVI asserts write access); never
+  // filed or copied.
+  struct PieceIndex {
+    PieceIndex() = default;
+    PieceIndex(const PieceIndex&) {}
+    PieceIndex& operator=(const PieceIndex&) {
+      built = false;
+      return *this;
+    }
+    bool built = false;
+    std::uint32_t serial = 0;
+    // Every start and end finite and neither list decreasing: otherwise the
+    // PVIs are asked one by one as before.
+    bool piecesOrdered = false;
+    // Every station finite and the stations not decreasing.
+    bool stationsOrdered = false;
+    std::vector<double> starts, ends, stations;
+  };
+  const PieceIndex& pieceIndex() const;
+  // The run [first, last) of PVIs whose pieces do not turn the station away
+  // (getDataAt answers 0 outside it); the whole list when the pieces are not
+  // in order.
+  void piecesAtStation(double station, int& first, int& last) const;
+  // The run of PVIs whose pieces reach into the open range (from, to): the
+  // others add no area to it. from < to.
+  void piecesOverlapping(double from, double to, int& first, int& last) const;
+  // The run of PVIs whose pieces end at or after `from` and start at or
+  // before `to`: the pieces the line over the range is made of.
+  void piecesTouching(double from, double to, int& first, int& last) const;
+  // The index of the first PVI within the point tolerance of the station;
+  // -1 for none.
+  int pviIndexAtStation(double station) const;
   ZcDbGripData* grip_create(const ZcGePoint3d& point, KxPf::ProfileGripData* record) const;
   void moveGradeDimensions(KxPf::ProfileGripData* record, const KxPfViewFrame* view, const KxDbProfileStyle* style,
                            bool single);
@@ -524,5 +561,6 @@ private:
   // The PVIs the grip being dragged moves; not filed, not copied.
   ZcArray<int> m_draggedPVIs;
   mutable GripRecordCache m_gripRecords;
+  mutable PieceIndex m_pieceIndex;
 };
 

@@ -250,13 +250,11 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) const {
     }
     if (red != nullptr) {
       // The first PVI, in order, whose piece covers the station.
-      for (int k = 0; k < red->pviCount(); ++k) {
-        double elevation = 0.0, grade = 0.0, radius = KxSt::kNoValue;
-        if (red->pviAt(k)->getDataAt(s, elevation, grade, &radius) == 0) continue;
+      double elevation = 0.0, grade = 0.0, radius = KxSt::kNoValue;
+      if (red->getProfileDataAtStation(s, elevation, grade, &radius) != 0) {
         row.redElevation = elevation;
         row.redGrade = grade;
         row.redRadius = radius;
-        break;
       }
       if (const KxRsProfilePVI* pvi = red->pviAt(s); pvi != nullptr) {
         row.redGradeIn = pvi->gradeIn(0);

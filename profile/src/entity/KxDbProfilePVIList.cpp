@@ -18,12 +18,6 @@
 
 #include <cmath>
 
-namespace {
-
-bool PfAtStation(double a, double b) { return std::fabs(a - b) <= ZcGeContext::gTol.equalPoint(); }
-
-}  // namespace
-
 // --- the list ---
 
 int KxDbProfile::pviCount() const {
@@ -35,9 +29,9 @@ int KxDbProfile::pviContains(double station) const { return pviAt(station) != nu
 
 KxRsProfilePVI* KxDbProfile::pviAt(double station) const {
   assertReadEnabled();
-  for (int i = 0; i < m_pvis.length(); ++i)
-    if (PfAtStation(m_pvis[i]->m_station, station)) return m_pvis[i];
-  return nullptr;
+  // The first PVI in list order within the tolerance.
+  const int i = pviIndexAtStation(station);
+  return i >= 0 ? m_pvis[i] : nullptr;
 }
 
 KxRsProfilePVI* KxDbProfile::pviAt(int index) const {

@@ -46,8 +46,11 @@ int KxDbProfile::getProfileDataAtStation(double station, double& elevation, doub
   assertReadEnabled();
   // The PVIs are asked in list order; the first whose piece covers the
   // station answers, so a station shared by two pieces takes the earlier
-  // PVI's value.
-  for (int i = 0; i < m_pvis.length(); ++i) {
+  // PVI's value. Only the run of PVIs that do not turn the station away is
+  // asked.
+  int first = 0, last = 0;
+  piecesAtStation(station, first, last);
+  for (int i = first; i < last; ++i) {
     double el = 0.0, gr = 0.0, r = KxSt::kNoValue;
     if (m_pvis[i]->getDataAt(station, el, gr, radius != nullptr ? &r : nullptr) != 0) {
       elevation = el;
@@ -197,9 +200,13 @@ double KxDbProfile::areaAt(double from, double to, double shift) const {
   assertReadEnabled();
   if (from == to) return KxSt::kNoValue;
   if (from > to) std::swap(from, to);
-  // Every PVI adds the area of its piece within the range (0 outside it).
+  // Every PVI adds the area of its piece within the range; those outside it
+  // add 0, which leaves the sum as it is, so only the run of PVIs reaching
+  // into the range is asked.
   double sum = 0.0;
-  for (int i = 0; i < m_pvis.length(); ++i) sum += m_pvis[i]->areaAt(from, to, shift);
+  int first = 0, last = 0;
+  piecesOverlapping(from, to, first, last);
+  for (int i = first; i < last; ++i) sum += m_pvis[i]->areaAt(from, to, shift);
   return sum;
 }
 
@@ -207,7 +214,11 @@ void KxDbProfile::getPolyline(double from, double to, const KxDbProfileStyle* st
   assertReadEnabled();
   out.setLogicalLength(0);
   ZcGePoint2dArray all, part;
-  for (int i = 0; i < m_pvis.length(); ++i) {
+  // The PVIs before the run end before `from`, those after it start after
+  // `to`.
+  int firstPVI = 0, lastPVI = 0;
+  piecesTouching(from, to, firstPVI, lastPVI);
+  for (int i = firstPVI; i < lastPVI; ++i) {
     const KxRsProfilePVI* pvi = m_pvis[i];
     if (pvi->curveStartPoint().x > to) break;
     if (pvi->tangentAfter(0).endPoint().x < from) continue;
