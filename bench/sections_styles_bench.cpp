@@ -68,6 +68,6 @@ void BM_DataBandDistances(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(style.drawBand(&draw, 0.0, &view, nullptr, nullptr, 0.05, nullptr));
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_DataBandDistances)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_DataBandDistances)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace

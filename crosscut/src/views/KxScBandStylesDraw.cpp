@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 KxDbSectionViewBandStyle::LayoutData KxDbSectionViewBandStyle::layout_data;
 KxDbSectionViewBandStyleSection::LayoutData KxDbSectionViewBandStyleSection::layout_data;
@@ -348,6 +350,79 @@ std::vector<double> BdWeedOffsets(const std::vector<double>& offsets, double wee
   return kept;
 }
 
+// The exact values already listed: found by == as a hash set of doubles
+// finds them (0 and -0 are one value, a NaN is never found), kept in one
+// open-addressed table, so that listing thousands of offsets costs no
+// allocation per value and no walk through scattered nodes.
+class BdValueSet {
+public:
+  bool contains(double v) const {
+    if (m_count == 0) return false;
+    for (std::size_t i = slot(v);; i = (i + 1) & (m_values.size() - 1)) {
+      if (m_used[i] == 0) return false;
+      if (m_values[i] == v) return true;
+    }
+  }
+  void insert(double v) {
+    // A NaN equals nothing, not even itself: keeping it would change no answer.
+    if (std::isnan(v)) return;
+    if ((m_count + 1) * 2 > m_values.size()) grow();
+    for (std::size_t i = slot(v);; i = (i + 1) & (m_values.size() - 1)) {
+      if (m_used[i] == 0) {
+        m_used[i] = 1;
+        m_values[i] = v;
+        ++m_count;
+        return;
+      }
+      if (m_values[i] == v) return;
+    }
+  }
+
+private:
+  std::size_t slot(double v) const {
+    // -0 hashes as 0, being equal to it.
+    const double key = v == 0.0 ? 0.0 : v;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &key, sizeof bits);
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdULL;
+    bits ^= bits >> 33;
+    return static_cast<std::size_t>(bits) & (m_values.size() - 1);
+  }
+  void grow() {
+    std::vector<double> values;
+    std::vector<unsigned char> used;
+    values.swap(m_values);
+    used.swap(m_used);
+    const std::size_t size = values.empty() ? 64 : values.size() * 2;
+    m_values.assign(size, 0.0);
+    m_used.assign(size, 0);
+    m_count = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (used[i] != 0) insert(values[i]);
+  }
+  std::vector<double> m_values;
+  std::vector<unsigned char> m_used;
+  std::size_t m_count = 0;
+};
+
+// Sorts the offsets into the order std::sort gives. Values that compare
+// equal have the same bits unless they are 0 and -0 (and a NaN has no place
+// in the order), so without those any correct sort gives the very same
+// list; then a merge sort is used: the list is a few sorted runs (the
+// offset series, then the sorted projections), on which the introsort of
+// std::sort runs out of depth and falls back to a heap sort that jumps
+// across the whole list at every step.
+void BdSortOffsets(std::vector<double>& values) {
+  bool nan = false, zero = false, negativeZero = false;
+  for (double v : values) {
+    if (std::isnan(v)) nan = true;
+    else if (v == 0.0) (std::signbit(v) ? negativeZero : zero) = true;
+  }
+  if (nan || (zero && negativeZero)) std::sort(values.begin(), values.end());
+  else std::stable_sort(values.begin(), values.end());
+}
+
 // The sorted distance offsets of a style's sources in a view, neighbours
 // within 10^-precision merged.
 std::vector<double> BdDistanceOffsets(const KxDbSectionViewBandStyleSection& style, KxDbSectionView* view,
@@ -355,13 +430,13 @@ std::vector<double> BdDistanceOffsets(const KxDbSectionViewBandStyleSection& sty
                                       double weeding) {
   std::vector<double> list;
   if (view == nullptr) return list;
-  std::unordered_set<double> present;  // exact values already listed
+  BdValueSet present;  // exact values already listed
   const auto add = [&](double v) {
     list.push_back(v);
     present.insert(v);
   };
   const auto addNew = [&](double v) {
-    if (present.count(v) == 0) add(v);
+    if (!present.contains(v)) add(v);
   };
   if (style.centerlineUse() != 0) add(0.0);
   if (style.alignmentExistingUse() != 0 || style.alignmentDesignedUse() != 0) {
@@ -392,11 +467,11 @@ std::vector<double> BdDistanceOffsets(const KxDbSectionViewBandStyleSection& sty
     std::vector<double> offsets;
     const KxRsSectionViewProjectionSet& projections = view->projectionSet();
     for (int i = 0; i < projections.count(); ++i) offsets.push_back(projections.at(i)->offset());
-    std::sort(offsets.begin(), offsets.end());
+    BdSortOffsets(offsets);
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     for (double v : BdWeedOffsets(offsets, weeding)) addNew(v);
   }
-  std::sort(list.begin(), list.end());
+  BdSortOffsets(list);
   const double tolerance = std::pow(10.0, -static_cast<double>(style.precision()));
   std::vector<double> merged;
   for (double v : list)
