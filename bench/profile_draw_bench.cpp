@@ -9,23 +9,43 @@
 #include <KxDbProfileStyle.h>
 #include <KxDbProfileView.h>
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <benchmark/benchmark.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
+#include <rx/AppMessages.h>
 #include <rx/ModuleLoader.h>
 
+#include <memory>
 
 namespace {
 
+// The view lists the profile with the drawing's standard profile style, so
+// the drawing is a current document that the loaded modules prepared.
+ZcDbDatabase* DrawBenchDrawing() {
+  static ZcDbDatabase* db = [] {
+    if (!zcrxLoadModule(L"KxProfileModel20.zrx", false, false)) return static_cast<ZcDbDatabase*>(nullptr);
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    return doc->database();
+  }();
+  return db;
+}
+
 void BM_ProfileWorldDraw(benchmark::State& state) {
-  static const bool loaded = zcrxLoadModule(L"KxProfileModel20.zrx", false, false);
-  if (!loaded) {
+  ZcDbDatabase* const drawing = DrawBenchDrawing();
+  if (drawing == nullptr) {
     state.SkipWithError("the profiles module does not load");
     return;
   }
+  ZcDbDatabase& db = *drawing;
   const int count = static_cast<int>(state.range(0));
-  ZcDbDatabase db(true);
   auto* style = new KxDbProfileStyle();
   style->displayStyle2dAt(KxDbProfileStyle::kSolidLine)->setVisible(1);
   style->displayStyle2dAt(KxDbProfileStyle::kPVI)->setVisible(1);

@@ -2,7 +2,8 @@
 // PVIs every 20 m drawn into a draw that keeps their extents (linear in the
 // labels), resolving the stations of station data rows tied to PVIs (linear
 // in the rows), and building the elevation schedule's rows at a 10 m step
-// along 1, 10 and 100 km of alignment (linear in the rows).
+// along 1, 10 and 100 km of alignment (linear in the rows: each row finds
+// the PVIs at its station by bisection over the profile's pieces).
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>

@@ -1,8 +1,10 @@
-// Profile queries at 100, 1,000 and 10,000 PVIs: the elevation at a station
-// (the PVIs asked in order up to the first that covers it: grows with the
-// PVI count), the line as points over a fixed range (the PVIs walked in
-// order up to the range's end) and the area between two stations (every PVI
-// adds the part of its piece in the range): both grow with the profile.
+// Profile queries at 100, 1,000 and 10,000 PVIs. The profile keeps where
+// each PVI's piece starts and ends and finds the PVIs a station or a range
+// reaches by bisection, so the elevation at a station (about 0.3 us), the
+// line as points over a fixed 1 km range (about 10 us) and the area between
+// two stations of it (about 5 us) cost about the same at every size; fill
+// and cut against a line crossing the profile at every PVI is linear in the
+// PVIs (about 4, 40 and 400 ms).
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 
@@ -40,9 +42,12 @@ void BM_ProfileElevationAt(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProfileElevationAt)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+// The station moves along the profile between calls: the search list is
+// taken once and kept, the profile being unchanged.
+BENCHMARK(BM_ProfileElevationAt)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::o1);
 
-// A 1 km range in the middle of the profile.
+// A 1 km range in the middle of the profile: its ten pieces are found by
+// bisection, so the cost does not grow with the profile.
 void BM_ProfileGetPolyline(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto profile = QueryZigzag(count);
@@ -54,10 +59,10 @@ void BM_ProfileGetPolyline(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProfileGetPolyline)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ProfileGetPolyline)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
-// Fill and cut go interval by interval between the crossings, each interval
-// measuring the area of both profiles.
+// The area over the same 1 km: only the pieces reaching into it are asked,
+// so the cost does not grow with the profile.
 void BM_ProfileAreaOverRange(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   auto profile = QueryZigzag(count);
@@ -65,10 +70,8 @@ void BM_ProfileAreaOverRange(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(profile->areaAt(from, to, -90.0));
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProfileAreaOverRange)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_ProfileAreaOverRange)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::o1);
 
-// Fill and cut between a zigzag and a straight line that crosses it at
-// every PVI, both in one view (each interval measures both whole profiles).
 // The view lists each profile with the drawing's standard profile style, so
 // the drawing is a current document that the loaded modules prepared.
 ZcDbDatabase* QueryBenchDrawing() {
@@ -83,6 +86,10 @@ ZcDbDatabase* QueryBenchDrawing() {
   return db;
 }
 
+// Fill and cut between a zigzag and a straight line that crosses it at
+// every PVI, both in one view: an interval between crossings per PVI, each
+// measuring the area of both profiles over the pieces it reaches; linear in
+// the PVIs.
 void BM_ProfileVolumeArea(benchmark::State& state) {
   ZcDbDatabase* const drawing = QueryBenchDrawing();
   if (drawing == nullptr) {
@@ -113,6 +120,6 @@ void BM_ProfileVolumeArea(benchmark::State& state) {
   b->close();
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ProfileVolumeArea)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ProfileVolumeArea)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -169,6 +170,32 @@ TEST_F(BandDraw, DistanceOffsetsMergeAndMute) {
               shown ? 1 : 0);
   }
   d = {};
+}
+
+// Hundreds of projections listed in shuffled order, each twice, with the
+// major offsets among them: the cells run between the distinct offsets in
+// increasing order, as a sorted set of them gives.
+TEST_F(BandDraw, DistanceCellsOfManyShuffledProjections) {
+  KxDbSectionViewBandStyleSection style;
+  style.createDefaultDistance();
+  style.setPrecision(4);
+  style.setSurface1UsePoint(0);
+  style.setProjectionUse(1);
+  style.setMajorOffsetUse(1);
+  style.setMajorOffsetInterval(10);
+  view.setOffsetElevation(-20, 30, 0, 20);
+  std::set<double> expected{0, -10, 10, 20};
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 400; ++i) {
+      const double offset = -20.0 + ((i * 7919) % 400) * 0.125;
+      view.projectionSet().append(new KxRsSectionViewProjection(offset, 100.0));
+      expected.insert(offset);
+    }
+  Series xs;
+  for (double v : expected) xs.push_back(view.transToAcad(v, 0.0, 0).x);
+  kxp::RecordingDraw rec;
+  style.drawBand(&rec, -10, &view, nullptr, nullptr, 0, nullptr);
+  EXPECT_EQ(LineXs(rec), xs);
 }
 
 // The projection and axis labels read the view's records themselves.
