@@ -1,6 +1,8 @@
 // Profile view bands: the profile-data band over 1, 10 and 100 km of view
-// (two profiles with PVIs every 200 m, station data every 50 m; n log n in
-// the marks) and the vertical-geometry band of profiles with 100, 1,000 and
+// (two profiles with PVIs every 200 m, station data every 50 m; the marks
+// are sorted, n log n, but each elevation is found by bisection over the
+// profile's pieces, and the runs grow about linearly: about 1.2, 12 and
+// 120 ms) and the vertical-geometry band of profiles with 100, 1,000 and
 // 10,000 PVIs (linear), both drawn into a draw that keeps their extents.
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
