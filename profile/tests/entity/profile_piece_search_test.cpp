@@ -140,6 +140,11 @@ TEST(ProfilePieceSearch, StaysTrueThroughEditsOfTheList) {
   ExpectSameAsScan(*p, "after a new curve");
   ASSERT_NE(p->pviAppend(p->endStation() + 100.0, 95.0), nullptr);
   ExpectSameAsScan(*p, "after an append");
+  // Refused edits put the PVI back from its snapshot.
+  EXPECT_EQ(p->pviAt(10)->setCurve(2, 0, 5000.0, 0, 0), 0);
+  ExpectSameAsScan(*p, "after a refused curve");
+  EXPECT_EQ(p->pviAt(12)->setStation(p->pviAt(13)->station() - 1.0), 0);
+  ExpectSameAsScan(*p, "after a refused move");
   KxDbProfile copy;
   copy.loadPVIs(p.get());
   p->pviRemoveAll();
