@@ -1,10 +1,11 @@
 // The group plot style's layout of 100 to 10,000 views (rows: linear;
-// rows per kilometre: the station ordering the layout prescribes) and the
-// data band's distance offsets over 1,000, 10,000 and 100,000 projections
-// of a view (an open-addressed set keeps them distinct, then a merge sort,
-// weeding and merge: n log n, the offsets must come out in order, so the
-// sort is the work; 10x the projections cost about 12x, then 11x, within
-// the ratios of n log n, 1.33 and 1.25).
+// rows per kilometre: the station ordering the layout prescribes, n log n,
+// about 3.5, 34 and 380 us) and the data band's distance offsets over
+// 1,000, 10,000 and 100,000 projections of a view (an open-addressed set
+// keeps them distinct, then a merge sort, weeding and merge: n log n, the
+// offsets must come out in order, so the sort is the work; 10x the
+// projections cost about 12x, then 11x, within the ratios of n log n, 1.33
+// and 1.25).
 #include <KxDbGroupPlotStyle.h>
 #include <KxDbSectionView.h>
 #include <KxDbSectionViewBandStyleSection.h>
