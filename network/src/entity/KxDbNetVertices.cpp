@@ -8,6 +8,7 @@
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
 #include "KxNtHooks.h"
+#include "KxNtNetCache.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
   m_vertices.insertAt(index, vertex);
   if (m_vertices.length() > 1) m_segments.insertAt(index == 0 ? 0 : index - 1, record);
   else delete record;
+  dropDerived();
   // Inscription positions at or after the new vertex move on by one span;
   // break pairs are left as they are.
   for (int i = 0; i < m_inscriptions.length(); ++i)
@@ -134,6 +136,7 @@ int KxDbNet::removeVertexAt(int index) {
   else m_polyline.removeVertexAt(static_cast<unsigned int>(index));
   delete m_vertices[index];
   m_vertices.removeAt(index);
+  dropDerived();
   for (int k = 0; k < m_inscriptions.length(); ++k)
     if (m_inscriptions[k] > i) m_inscriptions[k] -= 1.0;
   for (int k = 0; k < m_breakStarts.length(); ++k) {
@@ -154,7 +157,9 @@ int KxDbNet::setPointAt(int index, const ZcGePoint2d& point) {
   assertWriteEnabled(false, true);
   if (index < 0 || index >= m_vertices.length()) return 0;
   fileVertexUndo(index);
-  return m_polyline.setPointAt(static_cast<unsigned int>(index), point) == Zcad::eOk ? 1 : 0;
+  const Zcad::ErrorStatus es = m_polyline.setPointAt(static_cast<unsigned int>(index), point);
+  dropWorking();
+  return es == Zcad::eOk ? 1 : 0;
 }
 
 int KxDbNet::getPointAt(int index, ZcGePoint3d& point) const {
@@ -218,13 +223,20 @@ int KxDbNet::setVertexId(int index, int id) {
 
 int KxDbNet::getVertexIndex(int id, int& index) const {
   assertReadEnabled();
-  for (int i = 0; i < m_vertices.length(); ++i) {
-    if (m_vertices[i] != nullptr && m_vertices[i]->id() == id) {
-      index = i;
-      return 1;
-    }
+  // The first index of every id, tabled on the first look-up after a change.
+  if (m_cache == nullptr) m_cache = std::make_unique<KxNtNetCache>();
+  if (!m_cache->idsKnown) {
+    std::unordered_map<int, int>& places = m_cache->idIndex;
+    places.clear();
+    places.reserve(static_cast<std::size_t>(m_vertices.length()));
+    for (int i = 0; i < m_vertices.length(); ++i)
+      if (m_vertices[i] != nullptr) places.emplace(m_vertices[i]->id(), i);
+    m_cache->idsKnown = true;
   }
-  return 0;
+  const auto found = m_cache->idIndex.find(id);
+  if (found == m_cache->idIndex.end()) return 0;
+  index = found->second;
+  return 1;
 }
 
 KxDbVertex* KxDbNet::vertex(int index) const {
@@ -251,6 +263,7 @@ KxDbVertex* KxDbNet::changeTypeVertex(int index, int type) {
   --m_nPartUndoQuiet;
   m_vertices[index] = made;
   delete old;
+  dropDerived();
   return made;
 }
 
