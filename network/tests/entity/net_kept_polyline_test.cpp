@@ -9,6 +9,7 @@
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
+#include "KxNtPlanSearch.h"
 
 #include "NetworkTestSupport.h"
 #include "NetworkTestWell.h"
@@ -21,10 +22,78 @@
 #include <primitives/KxDb3dPolyline.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The search over a plan polyline's segments answers as the polyline's own
+// walk over all of them: on long random chains of lines and arcs (bulges up
+// to 2, repeated points), on a chain that runs back over itself (every
+// point ties between segments far apart in the list), off its plane, and
+// far from the origin where the tolerance grows; at vertices, along the
+// spans, at distances around the tolerance and far off.
+TEST(NetPlanSearch, AnswersAsThePolylineItself) {
+  std::mt19937 random(20261218u);
+  std::uniform_real_distribution<double> step(-20.0, 20.0), bulge(-2.0, 2.0), unit(0.0, 1.0);
+  struct Chain {
+    const char* name;
+    std::vector<ZcGePoint2d> points;
+    std::vector<double> bulges;
+    double elevation = 0.0;
+  };
+  std::vector<Chain> chains;
+  for (const ZcGeVector2d origin : {ZcGeVector2d(0.0, 0.0), ZcGeVector2d(3.0e6, -7.0e6)}) {
+    Chain c{"random walk"};
+    ZcGePoint2d at = ZcGePoint2d::kOrigin + origin;
+    for (int i = 0; i < 150; ++i) {
+      c.points.push_back(at);
+      const double u = unit(random);
+      c.bulges.push_back(u < 0.4 ? 0.0 : u < 0.45 ? 1e-11 : bulge(random));
+      if (unit(random) > 0.05) at += ZcGeVector2d(step(random), step(random));
+    }
+    chains.push_back(c);
+  }
+  {
+    Chain c{"back and forth", {}, {}, 3.5};
+    for (int i = 0; i < 40; ++i) {
+      c.points.emplace_back(i % 2 == 0 ? 0.0 : 10.0, 0.0);
+      c.bulges.push_back(i % 8 == 5 ? 0.5 : 0.0);
+    }
+    chains.push_back(c);
+  }
+  for (const Chain& c : chains) {
+    ZcDbPolyline plan;
+    plan.setElevation(c.elevation);
+    for (std::size_t i = 0; i < c.points.size(); ++i)
+      plan.addVertexAt(static_cast<unsigned int>(i), c.points[i], c.bulges[i]);
+    const KxNtPlanSearch search(plan);
+    std::vector<ZcGePoint3d> asked;
+    const double segs = plan.numVerts() - 1.0;
+    for (double t = 0.0; t <= segs; t += 0.5) {
+      ZcGePoint3d on;
+      ASSERT_EQ(plan.getPointAtParam(t, on), Zcad::eOk);
+      for (const double off : {0.0, 1e-12, 2e-10, 9e-10, 1e-9, 1.1e-9, 1e-6, 0.7, 25.0})
+        asked.push_back(on + ZcGeVector3d(off, -0.5 * off, 0.0));
+      asked.push_back(on + ZcGeVector3d(0.0, 0.0, 1.0));  // off the plane
+    }
+    for (int k = 0; k < 200; ++k)
+      asked.emplace_back(c.points[0].x + 400.0 * (unit(random) - 0.5), c.points[0].y + 400.0 * (unit(random) - 0.5),
+                         c.elevation);
+    for (const ZcGePoint3d& p : asked) {
+      double mine = -1.0, theirs = -1.0;
+      const Zcad::ErrorStatus a = search.paramAtPoint(p, mine), b = plan.getParamAtPoint(p, theirs);
+      EXPECT_EQ(a, b) << c.name << " at " << p.x << ", " << p.y;
+      if (a == Zcad::eOk && b == Zcad::eOk) EXPECT_EQ(mine, theirs) << c.name << " at " << p.x << ", " << p.y;
+      ZcGePoint3d near, nearest;
+      const Zcad::ErrorStatus e = search.closestPointTo(p, near), f = plan.getClosestPointTo(p, nearest);
+      EXPECT_EQ(e, f) << c.name;
+      EXPECT_TRUE(near.x == nearest.x && near.y == nearest.y && near.z == nearest.z)
+          << c.name << " at " << p.x << ", " << p.y;
+    }
+  }
+}
 
 // The points, parameters and distances a net is asked about: every working
 // vertex (where neighbouring spans tie), points along the spans, points
