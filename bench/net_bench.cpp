@@ -245,11 +245,11 @@ void NetBenchBuild(benchmark::State& state, bool whole) {
 }
 
 void BM_NetBuildByCommands(benchmark::State& state) { NetBenchBuild(state, false); }
-BENCHMARK(BM_NetBuildByCommands)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetBuildByCommands)->Arg(100)->Arg(1000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_NetBuildWholeUndo(benchmark::State& state) { NetBenchBuild(state, true); }
 // (At 8,000 vertices the reference takes minutes a run: 1,000 and 2,000 show its growth.)
-BENCHMARK(BM_NetBuildWholeUndo)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NetBuildWholeUndo)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One command on a net of n vertices in model space: the middle vertex
 // moved, its elevation set and the pipe after it renamed; `whole` files the
@@ -282,9 +282,9 @@ void NetBenchVertexEdits(benchmark::State& state, bool whole) {
 }
 
 void BM_NetVertexEditByCommand(benchmark::State& state) { NetBenchVertexEdits(state, false); }
-BENCHMARK(BM_NetVertexEditByCommand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetVertexEditByCommand)->Arg(100)->Arg(1000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_NetVertexEditWholeUndo(benchmark::State& state) { NetBenchVertexEdits(state, true); }
-BENCHMARK(BM_NetVertexEditWholeUndo)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetVertexEditWholeUndo)->Arg(100)->Arg(1000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

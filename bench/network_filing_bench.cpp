@@ -30,7 +30,7 @@ void BM_NetWrite(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NetWrite)->Arg(10)->Arg(1000);
+BENCHMARK(BM_NetWrite)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_NetRead(benchmark::State& state) {
   KxDbNet net;
@@ -45,7 +45,7 @@ void BM_NetRead(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NetRead)->Arg(10)->Arg(1000);
+BENCHMARK(BM_NetRead)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_NetBuild(benchmark::State& state) {
   for (auto _ : state) {
@@ -55,6 +55,6 @@ void BM_NetBuild(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NetBuild)->Arg(10)->Arg(1000);
+BENCHMARK(BM_NetBuild)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

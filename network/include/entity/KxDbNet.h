@@ -569,8 +569,11 @@ private:
   // Drops the working polyline only (the plan or a part changed, the
   // vertex list and the ids did not).
   void dropWorking() const;
-  // Drops the vertex places only (a vertex took another id).
+  // Drops the vertex places only.
   void dropVertexPlaces() const;
+  // A vertex took another id: the places go, unless the vertex is being
+  // made or read for a change of the list that drops them itself.
+  void vertexIdChanged() const;
   // The working polyline of the net as it stands, built when missing.
   KxNtWorkingCache& working() const;
   // convertParamToLocal / convertParamToGlobal over the kept polyline.

@@ -100,11 +100,13 @@ void KxDbNet::dropWorking() const {
 }
 
 void KxDbNet::dropVertexPlaces() const {
-  // (A table already dropped is not cleared again: reading a net drops it
-  // once per vertex.)
-  if (m_cache == nullptr || !m_cache->idsKnown) return;
+  if (m_cache == nullptr) return;
   m_cache->idsKnown = false;
-  m_cache->idIndex.clear();
+  m_cache->walks = 0;
+}
+
+void KxDbNet::vertexIdChanged() const {
+  if (m_nPartUndoQuiet == 0) dropVertexPlaces();
 }
 
 KxNtWorkingCache& KxDbNet::working() const {

@@ -41,7 +41,7 @@ KxDbVertex& KxDbVertex::operator=(const KxDbVertex& other) {
   if (this == &other) return *this;
   m_owner = other.m_owner;
   m_nId = other.m_nId;
-  if (m_owner != nullptr) m_owner->dropVertexPlaces();
+  if (m_owner != nullptr) m_owner->vertexIdChanged();
   m_dZRedTop = other.m_dZRedTop;
   m_dZBlackTop = other.m_dZBlackTop;
   m_bVirtualMode = other.m_bVirtualMode;
@@ -84,7 +84,7 @@ void KxDbVertex::setDepthUnderPipe(double d) {
 void KxDbVertex::setId(int id) {
   noteChanging();
   m_nId = id;
-  if (m_owner != nullptr) m_owner->dropVertexPlaces();
+  if (m_owner != nullptr) m_owner->vertexIdChanged();
 }
 
 bool KxDbVertex::indexInNet(int& index) const {
@@ -546,7 +546,7 @@ Zcad::ErrorStatus KxDbVertex::dwgInFields(ZcDbDwgFiler* filer) {
   }
   filer->readBoolean(&m_bVirtualMode);
   filer->readInt32(&m_nId);
-  if (m_owner != nullptr) m_owner->dropVertexPlaces();
+  if (m_owner != nullptr) m_owner->vertexIdChanged();
   filer->readDouble(&m_dZRedTop);
   filer->readDouble(&m_dZBlackTop);
   filer->readVector3d(&m_vecInscription);

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct KxNtWorkingCache {
@@ -39,7 +39,11 @@ struct KxNtWorkingCache {
 
 struct KxNtNetCache {
   std::unique_ptr<KxNtWorkingCache> working;
-  // Vertex id -> the first index that holds it; valid when idsKnown.
+  // (vertex id, index) for every vertex, in increasing order: the first
+  // pair of an id holds its first index. Valid when idsKnown; until then the
+  // first few look-ups after a change walk the vertex list (an edit that
+  // asks once or twice does not pay for the table).
   bool idsKnown = false;
-  std::unordered_map<int, int> idIndex;
+  int walks = 0;
+  std::vector<std::pair<int, int>> idIndex;
 };

@@ -255,7 +255,7 @@ std::vector<KpAnswer> KpFresh(const KxDbNet& net, const KpQueries& q) {
 
 // Every id's place against a walk of the vertex list, and an id no vertex
 // holds.
-void KpExpectPlaces(const KxDbNet& net, const std::string& when) {
+void KpExpectPlacesOnce(const KxDbNet& net, const std::string& when) {
   for (int i = 0; i < net.numVerts(); ++i) {
     const int id = net.vertex(i)->id();
     int first = -1;
@@ -269,6 +269,12 @@ void KpExpectPlaces(const KxDbNet& net, const std::string& when) {
   int index = -7;
   EXPECT_EQ(net.getVertexIndex(-12345, index), 0) << when;
   EXPECT_EQ(index, -7) << when;
+}
+
+void KpExpectPlaces(const KxDbNet& net, const std::string& when) {
+  // Twice: the first look-ups after a change walk the list, later ones use
+  // the table (kept up to date by the next edit when it adds a vertex).
+  for (int pass = 0; pass < 2; ++pass) KpExpectPlacesOnce(net, when + (pass == 0 ? "" : " (again)"));
 }
 
 // The net's answers equal the fresh ones, asked twice (the second time from
@@ -322,6 +328,10 @@ const std::vector<KpStep>& KpSteps() {
   static const std::vector<KpStep> steps = {
       {"append a vertex", [](KxDbNet& n) { n.addVertexAt(n.numVerts(), ZcGePoint2d(90, -3), KxDbVertex::kVertex, 7001); }},
       {"insert a vertex", [](KxDbNet& n) { n.addVertexAt(1, ZcGePoint2d(4, 6), KxDbVertex::kVertex, 7002); }},
+      {"insert a vertex before one of the same id",
+       [](KxDbNet& n) { n.addVertexAt(2, ZcGePoint2d(7, 7), KxDbVertex::kVertex, n.vertex(5)->id()); }},
+      {"append a vertex after one of the same id",
+       [](KxDbNet& n) { n.addVertexAt(n.numVerts(), ZcGePoint2d(95, 1), KxDbVertex::kVertex, n.vertex(3)->id()); }},
       {"remove a vertex", [](KxDbNet& n) { n.removeVertexAt(4); }},
       {"remove the first vertex", [](KxDbNet& n) { n.removeVertexAt(0); }},
       {"move a vertex", [](KxDbNet& n) { n.setPointAt(2, ZcGePoint2d(21, -5)); }},
