@@ -1,5 +1,6 @@
 // The network entity's record: writing and reading a net of n vertices
-// (every span a pipe with its data), and building one vertex by vertex.
+// (every span a pipe with its data), and building one vertex by vertex;
+// all three linear in n.
 #include <KxDbNet.h>
 #include <KxDbSegmentInfo.h>
 #include <KxDbVertex.h>

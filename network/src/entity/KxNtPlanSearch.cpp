@@ -68,7 +68,10 @@ double KxNtPlanSearch::boxDistance(const Box& box, double x, double y) {
   const double dx = std::max(std::max(box.x0 - x, x - box.x1), 0.0);
   const double dy = std::max(std::max(box.y0 - y, y - box.y1), 0.0);
   if (std::isinf(dx) || std::isinf(dy)) return kInf;
-  return std::hypot(dx, dy);
+  // A plain root rather than hypot (the cost of a query): the distance is
+  // only compared, and the boxes' margins take in the rounding. Beyond
+  // 1e154 it overflows to infinity, which counts as out of reach.
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 void KxNtPlanSearch::near(double x, double y, double reach, std::vector<int>& found) const {

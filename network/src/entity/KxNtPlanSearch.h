@@ -26,7 +26,7 @@ private:
   struct Box {
     double x0, y0, x1, y1;
   };
-  // The plan distance from p to the box (0 inside).
+  // The plan distance from (x, y) to the box (0 inside).
   static double boxDistance(const Box& box, double x, double y);
   // Segments whose box comes within `reach` of (x, y), in segment order.
   void near(double x, double y, double reach, std::vector<int>& found) const;
