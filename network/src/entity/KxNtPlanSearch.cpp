@@ -91,22 +91,22 @@ void KxNtPlanSearch::near(double x, double y, double reach, std::vector<int>& fo
   }
 }
 
-void KxNtPlanSearch::loadPiece(ZcDbPolyline& piece, int i) const {
+void KxNtPlanSearch::loadSegment(ZcDbPolyline& single, int i) const {
   ZcGePoint2d a, b;
   double bulge = 0.0;
   m_plan.getPointAt(static_cast<unsigned int>(i), a);
   m_plan.getPointAt(static_cast<unsigned int>(i + 1), b);
   m_plan.getBulgeAt(static_cast<unsigned int>(i), bulge);
-  if (piece.numVerts() != 2) {
-    piece.reset(false, 0);
-    piece.setElevation(m_plan.elevation());
-    piece.addVertexAt(0, a, bulge);
-    piece.addVertexAt(1, b, 0.0);
+  if (single.numVerts() != 2) {
+    single.reset(false, 0);
+    single.setElevation(m_plan.elevation());
+    single.addVertexAt(0, a, bulge);
+    single.addVertexAt(1, b, 0.0);
     return;
   }
-  piece.setPointAt(0, a);
-  piece.setPointAt(1, b);
-  piece.setBulgeAt(0, bulge);
+  single.setPointAt(0, a);
+  single.setPointAt(1, b);
+  single.setBulgeAt(0, bulge);
 }
 
 Zcad::ErrorStatus KxNtPlanSearch::paramAtPoint(const ZcGePoint3d& point, double& param) const {
@@ -120,16 +120,16 @@ Zcad::ErrorStatus KxNtPlanSearch::paramAtPoint(const ZcGePoint3d& point, double&
   std::vector<int> found;
   near(point.x, point.y, 2.0 * tol, found);
   const ZcGePoint2d p(point.x, point.y);
-  ZcDbPolyline piece;
+  ZcDbPolyline single;
   double best = kInf, bestParam = 0.0;
   bool taken = false;
   for (const int i : found) {
-    loadPiece(piece, i);
+    loadSegment(single, i);
     double t = 0.0;
     // Fails when the segment lies farther than the tolerance.
-    if (piece.getParamAtPoint(point, t) != Zcad::eOk) continue;
+    if (single.getParamAtPoint(point, t) != Zcad::eOk) continue;
     ZcGePoint3d on;
-    if (piece.getPointAtParam(t, on) != Zcad::eOk) return m_plan.getParamAtPoint(point, param);
+    if (single.getPointAtParam(t, on) != Zcad::eOk) return m_plan.getParamAtPoint(point, param);
     const double d = ZcGePoint2d(on.x, on.y).distanceTo(p);
     if (!taken) {
       // Taken by a margin that does not depend on what came before it.
@@ -140,6 +140,8 @@ Zcad::ErrorStatus KxNtPlanSearch::paramAtPoint(const ZcGePoint3d& point, double&
       continue;
     }
     const double bar = best - tol * 1e-3;
+    // Too near the bar for this rounding to be sure of the polyline's: the
+    // polyline decides.
     if (std::fabs(d - bar) <= tol * 1e-6) return m_plan.getParamAtPoint(point, param);
     if (d < bar) {
       best = d;
@@ -161,7 +163,7 @@ Zcad::ErrorStatus KxNtPlanSearch::closestPointTo(const ZcGePoint3d& given, ZcGeP
   using Entry = std::pair<double, int>;
   std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
   open.emplace(boxDistance(m_boxes[1], x, y), 1);
-  ZcDbPolyline piece;
+  ZcDbPolyline single;
   double best = kInf;
   int bestSeg = -1;
   ZcGePoint3d bestPoint;
@@ -177,9 +179,9 @@ Zcad::ErrorStatus KxNtPlanSearch::closestPointTo(const ZcGePoint3d& given, ZcGeP
       continue;
     }
     const int i = k - m_leaves;
-    loadPiece(piece, i);
+    loadSegment(single, i);
     ZcGePoint3d on;
-    if (piece.getClosestPointTo(given, on, false) != Zcad::eOk) return m_plan.getClosestPointTo(given, onCurve, false);
+    if (single.getClosestPointTo(given, on, false) != Zcad::eOk) return m_plan.getClosestPointTo(given, onCurve, false);
     const double d = ZcGePoint2d(on.x, on.y).distanceTo(p);
     if (d < best || (d == best && i < bestSeg)) {
       best = d;

@@ -31,7 +31,7 @@ private:
   // Segments whose box comes within `reach` of (x, y), in segment order.
   void near(double x, double y, double reach, std::vector<int>& found) const;
   // A polyline of segment i alone, on the plane of the plan polyline.
-  void loadPiece(ZcDbPolyline& piece, int i) const;
+  void loadSegment(ZcDbPolyline& single, int i) const;
 
   const ZcDbPolyline& m_plan;
   // Whether the tree answers (an open polyline of two vertices or more on a
