@@ -1,16 +1,22 @@
 // Curve queries and the plan drawing of a net of n vertices with a well
-// every tenth vertex: each query builds the working polyline anew (linear
-// in n); many conversions over one built polyline stay linear in total.
+// every tenth vertex. The net keeps its working polyline (with the working
+// index of every vertex centre and a box tree over its plan segments) until
+// it changes: a point at a parameter costs the same at every size, and a
+// parameter or the closest point at a point grows no faster than log n.
+// The plan drawing is linear in n; 1,000 conversions over one working
+// polyline built per run stay linear in total.
 // Crossing labels: n labels on a straight net, one at each of its n
 // crossings with a zigzag net, placed again after the net changed (what the
-// reactor does): n log n in total, not the intersection of the whole nets
-// per label.
+// reactor does): linear in total (n log n at most), not the intersection of
+// the whole nets per label.
 // Edits as commands make them, on a net in the model space of the drawing
 // with undo recorded: one undo group and one open for write per edit. A net
 // built vertex by vertex, and one vertex of a net of n moved, raised and
 // given another pipe: each edit costs what the vertex costs, not what the
-// net costs (the reference files the whole net at every open, as an edit
-// that changes the net as a whole does).
+// net costs, so the build is linear in n and the edit the same at every
+// size (the reference files the whole net at every open, as an edit that
+// changes the net as a whole does: its edit grows with n, its build about
+// as n squared).
 #include <KxDbNet.h>
 #include <KxDbNetworkLabel.h>
 #include <KxDbSegmentInfo.h>
@@ -62,6 +68,7 @@ std::unique_ptr<KxDbNet> NetBenchNet(int n) {
   return net;
 }
 
+// A point at a parameter: the same at every size.
 void BM_PointAtParam(benchmark::State& state) {
   const auto net = NetBenchNet(static_cast<int>(state.range(0)));
   const double param = state.range(0) / 2 + 0.37;
@@ -73,6 +80,7 @@ void BM_PointAtParam(benchmark::State& state) {
 }
 BENCHMARK(BM_PointAtParam)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
+// The parameter at a point on the net: log n at most.
 void BM_ParamAtPoint(benchmark::State& state) {
   const auto net = NetBenchNet(static_cast<int>(state.range(0)));
   ZcGePoint3d at;
@@ -85,6 +93,7 @@ void BM_ParamAtPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_ParamAtPoint)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
+// The closest point to a point off the net: log n at most.
 void BM_ClosestPoint(benchmark::State& state) {
   const auto net = NetBenchNet(static_cast<int>(state.range(0)));
   const ZcGePoint3d given(5.0 * state.range(0), 40.0, 0.0);
@@ -96,7 +105,9 @@ void BM_ClosestPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_ClosestPoint)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
-// 1,000 conversions both ways over one working polyline built once.
+// 1,000 conversions both ways over one working polyline built once per
+// run: linear in n in total (the build, and the conversions that take a
+// built polyline walk its vertex flags).
 void BM_ThousandConversions(benchmark::State& state) {
   const auto net = NetBenchNet(static_cast<int>(state.range(0)));
   const double last = static_cast<double>(state.range(0) - 1);
@@ -115,6 +126,7 @@ void BM_ThousandConversions(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandConversions)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
+// The whole plan drawing: linear in n.
 void BM_PlanDrawing(benchmark::State& state) {
   const auto net = NetBenchNet(static_cast<int>(state.range(0)));
   kxp::RecordingDraw draw;
@@ -245,11 +257,12 @@ void NetBenchBuild(benchmark::State& state, bool whole) {
 }
 
 void BM_NetBuildByCommands(benchmark::State& state) { NetBenchBuild(state, false); }
-BENCHMARK(BM_NetBuildByCommands)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetBuildByCommands)->Arg(100)->Arg(1000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_NetBuildWholeUndo(benchmark::State& state) { NetBenchBuild(state, true); }
-// (At 8,000 vertices the reference takes minutes a run: 1,000 and 2,000 show its growth.)
-BENCHMARK(BM_NetBuildWholeUndo)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// (At 8,000 vertices the reference takes minutes a run: 10 to 2,000 show its
+// growth, about as n squared.)
+BENCHMARK(BM_NetBuildWholeUndo)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One command on a net of n vertices in model space: the middle vertex
 // moved, its elevation set and the pipe after it renamed; `whole` files the
@@ -282,9 +295,9 @@ void NetBenchVertexEdits(benchmark::State& state, bool whole) {
 }
 
 void BM_NetVertexEditByCommand(benchmark::State& state) { NetBenchVertexEdits(state, false); }
-BENCHMARK(BM_NetVertexEditByCommand)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetVertexEditByCommand)->Arg(100)->Arg(1000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_NetVertexEditWholeUndo(benchmark::State& state) { NetBenchVertexEdits(state, true); }
-BENCHMARK(BM_NetVertexEditWholeUndo)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NetVertexEditWholeUndo)->Arg(100)->Arg(1000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

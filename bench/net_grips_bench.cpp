@@ -54,7 +54,7 @@ void BM_NetGripList(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_NetGripList)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_NetGripList)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
 // A vertex in the middle moved there and back, with the grades kept.
 void BM_NetVertexMove(benchmark::State& state) {
@@ -70,7 +70,7 @@ void BM_NetVertexMove(benchmark::State& state) {
   KxDbNet::m_eGripFixType = KxDbNet::kGripFixNone;
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_NetVertexMove)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+BENCHMARK(BM_NetVertexMove)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
 ZcDbObjectId NetGripBenchAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
   ZcDbBlockTable* table = nullptr;
@@ -110,6 +110,6 @@ void BM_NetLabelsFollowTheirNet(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_NetLabelsFollowTheirNet)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(BM_NetLabelsFollowTheirNet)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The network entity's record: writing and reading a net of n vertices
-// (every span a pipe with its data), and building one vertex by vertex.
+// (every span a pipe with its data), and building one vertex by vertex;
+// all three linear in n.
 #include <KxDbNet.h>
 #include <KxDbSegmentInfo.h>
 #include <KxDbVertex.h>
@@ -30,7 +31,7 @@ void BM_NetWrite(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NetWrite)->Arg(10)->Arg(1000);
+BENCHMARK(BM_NetWrite)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_NetRead(benchmark::State& state) {
   KxDbNet net;
@@ -45,7 +46,7 @@ void BM_NetRead(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NetRead)->Arg(10)->Arg(1000);
+BENCHMARK(BM_NetRead)->Arg(10)->Arg(100)->Arg(1000);
 
 void BM_NetBuild(benchmark::State& state) {
   for (auto _ : state) {
@@ -55,6 +56,6 @@ void BM_NetBuild(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NetBuild)->Arg(10)->Arg(1000);
+BENCHMARK(BM_NetBuild)->Arg(10)->Arg(100)->Arg(1000);
 
 }  // namespace

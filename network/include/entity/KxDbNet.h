@@ -41,6 +41,7 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
+#include <memory>
 
 class KxDb3dPolyline;
 class ZcDbDimData;
@@ -52,6 +53,8 @@ class KxDbCase;
 class KxDbNetworkStyle;
 class KxDbSegmentInfo;
 class KxDbVertex;
+struct KxNtNetCache;
+struct KxNtWorkingCache;
 
 // Vertex number type -> number template.
 using KxNtPrefixMap = CMap<int, int, CString, LPCWSTR>;
@@ -557,6 +560,26 @@ private:
   int partIndex(const KxDbVertex* vertex) const;
   int partIndex(const KxDbSegmentInfo* segment) const;
 
+  // --- what queries keep of the net (KxDbNetCurve.cpp) ---
+  // Drops the working polyline and the vertex places: called after every
+  // change of the vertex list, the plan polyline or a part (the write check
+  // count drops the working polyline besides, for changes of the net's own
+  // fields).
+  void dropDerived() const;
+  // Drops the working polyline only (the plan or a part changed, the
+  // vertex list and the ids did not).
+  void dropWorking() const;
+  // Drops the vertex places only.
+  void dropVertexPlaces() const;
+  // A vertex took another id: the places go, unless the vertex is being
+  // made or read for a change of the list that drops them itself.
+  void vertexIdChanged() const;
+  // The working polyline of the net as it stands, built when missing.
+  KxNtWorkingCache& working() const;
+  // convertParamToLocal / convertParamToGlobal over the kept polyline.
+  double localParam(const KxNtWorkingCache& work, double param) const;
+  double globalParam(const KxNtWorkingCache& work, double param) const;
+
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
   Zcad::ErrorStatus readFromOldNet(ZcDbDwgFiler* filer);
   // The steps of the plan drawing and what they share (KxDbNetPlanDraw.cpp).
@@ -659,4 +682,6 @@ private:
   // stood.
   int m_nPartUndoQuiet = 0;
   mutable int m_nPartHint = -1;
+  // What queries keep of the net (see dropDerived); built when first asked.
+  mutable std::unique_ptr<KxNtNetCache> m_cache;
 };

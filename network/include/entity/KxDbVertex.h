@@ -143,7 +143,8 @@ public:
   KxDbNet* ownerNet() const { return m_owner; }
   void setOwnerNet(KxDbNet* net);
   int id() const { return m_nId; }
-  void setId(int id) { noteChanging(); m_nId = id; }
+  // The net finds its vertices by id: it is told of the change.
+  void setId(int id);
   double zRedTop() const { return m_dZRedTop; }
   void setZRedTop(double z) { noteChanging(); m_dZRedTop = z; }
   double zBlackTop() const { return m_dZBlackTop; }

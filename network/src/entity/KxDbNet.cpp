@@ -7,6 +7,7 @@
 #include "KxDbVertex.h"
 #include "KxNtClassText.h"
 #include "KxNtHooks.h"
+#include "KxNtNetCache.h"
 
 #include <appearance/KxDbLabel.h>
 #include <primitives/KxObAccessors.h>
@@ -73,6 +74,7 @@ void KxDbNet::deleteVerticesAndSegments() {
   for (int i = 0; i < m_segments.length(); ++i) delete m_segments[i];
   m_vertices.setLogicalLength(0);
   m_segments.setLogicalLength(0);
+  dropDerived();
 }
 
 CString KxDbNet::typeString() const { return CString(L"Инженерная сеть"); }
@@ -313,11 +315,13 @@ void KxDbNet::setBulgeAt(int index, const double& bulge) {
   assertWriteEnabled();
   if (index < 0 || index >= m_segments.length()) return;
   m_polyline.setBulgeAt(static_cast<unsigned int>(index), bulge);
+  dropWorking();
 }
 
 void KxDbNet::setLinearNet() {
   assertWriteEnabled();
   for (int i = 0; i < m_segments.length(); ++i) m_polyline.setBulgeAt(static_cast<unsigned int>(i), 0.0);
+  dropWorking();
 }
 
 KxDbSegmentInfo* KxDbNet::segment(const double& param) const {
@@ -481,6 +485,7 @@ void KxDbNet::reset() {
   assertWriteEnabled();
   deleteVerticesAndSegments();
   m_polyline.reset(false, 0);
+  dropWorking();
   m_bEndConnected = 0;
   m_bStartConnected = 0;
   m_nDirection = 1;
@@ -509,6 +514,7 @@ void KxDbNet::resetGeometry() {
   assertWriteEnabled();
   deleteVerticesAndSegments();
   m_polyline.reset(false, 0);
+  dropWorking();
   m_inscriptions.setLogicalLength(0);
   m_bEndConnected = 0;
   m_bStartConnected = 0;
@@ -524,7 +530,9 @@ void KxDbNet::resetGeometry() {
 Zcad::ErrorStatus KxDbNet::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   if (m_bBlocked != 0) return Zcad::eOnLockedLayer;
-  return m_polyline.transformBy(xform);
+  const Zcad::ErrorStatus es = m_polyline.transformBy(xform);
+  dropWorking();
+  return es;
 }
 
 bool KxDbNet::worldDraw(ZcGiWorldDraw* mode) {

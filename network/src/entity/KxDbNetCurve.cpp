@@ -1,11 +1,12 @@
-// The curve protocol of a net through its working 3D polyline, built anew
-// for every query from the plan polyline, the vertex elevations and the rim
-// points of vertices drawn with a body; and the stored elevation along the
-// net.
+// The curve protocol of a net through its working 3D polyline, built from
+// the plan polyline, the vertex elevations and the rim points of vertices
+// drawn with a body, and kept with its tables until the net changes; and
+// the stored elevation along the net.
 #include "KxDbNet.h"
 
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
+#include "KxNtNetCache.h"
 
 #include <ge/Vector2d.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -87,12 +88,86 @@ int KxDbNet::get3dPolyline(KxDb3dPolyline& poly, ZcArray<int>* vertexFlags, ZcAr
   return poly.numVerts() == n ? 1 : 0;
 }
 
-double KxDbNet::convertParamToLocal(double param) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
-  return convertParamToLocal(param, poly, flags, pipes);
+// --- the kept working polyline ---
+
+void KxDbNet::dropDerived() const {
+  dropWorking();
+  dropVertexPlaces();
 }
+
+void KxDbNet::dropWorking() const {
+  if (m_cache != nullptr) m_cache->working.reset();
+}
+
+void KxDbNet::dropVertexPlaces() const {
+  if (m_cache == nullptr) return;
+  m_cache->idsKnown = false;
+  m_cache->walks = 0;
+}
+
+void KxDbNet::vertexIdChanged() const {
+  if (m_nPartUndoQuiet == 0) dropVertexPlaces();
+}
+
+KxNtWorkingCache& KxDbNet::working() const {
+  assertReadEnabled();
+  if (m_cache == nullptr) m_cache = std::make_unique<KxNtNetCache>();
+  const KxNtWorkingCache* kept = m_cache->working.get();
+  if (kept == nullptr || kept->serial != writeSerial()) {
+    // The count as the build starts: a change made while it runs leaves the
+    // polyline to be built again.
+    auto fresh = std::make_unique<KxNtWorkingCache>();
+    fresh->serial = writeSerial();
+    fresh->plain = get3dPolyline(fresh->poly, &fresh->vertexFlags, &fresh->pipeFlags);
+    const ZcArray<int>& flags = fresh->vertexFlags;
+    fresh->lastCentre.reserve(static_cast<std::size_t>(flags.length()));
+    for (int i = 0; i < flags.length(); ++i) {
+      if (flags[i] != 0) fresh->centre.push_back(i);
+      fresh->lastCentre.push_back(static_cast<int>(fresh->centre.size()) - 1);
+    }
+    m_cache->working = std::move(fresh);
+  }
+  return *m_cache->working;
+}
+
+double KxDbNet::localParam(const KxNtWorkingCache& work, double param) const {
+  const int n = numVerts();
+  if (!(param >= 0.0) || param >= n || n == 1) return -1.0;
+  const int k = static_cast<int>(std::floor(param));
+  const int centres = static_cast<int>(work.centre.size());
+  if (k >= centres) return -1.0;
+  const int b = work.centre[static_cast<std::size_t>(k)];
+  const double f = param - k;
+  if (f < kTol) return b;
+  // The next centre, or the last working index.
+  const int e = k + 1 < centres ? work.centre[static_cast<std::size_t>(k) + 1] : work.vertexFlags.length() - 1;
+  const double db = DistAt(work.poly, b);
+  const double span = DistAt(work.poly, e) - db;
+  double local = -1.0;
+  if (work.poly.getParamAtDist(db + f * span, local) != Zcad::eOk) return -1.0;
+  return local;
+}
+
+double KxDbNet::globalParam(const KxNtWorkingCache& work, double param) const {
+  const int n = numVerts();
+  if (!(param >= 0.0) || param >= work.poly.numVerts() || n == 1) return -1.0;
+  const int last = std::min(static_cast<int>(std::floor(param)), work.vertexFlags.length() - 1);
+  const int k = last >= 0 ? work.lastCentre[static_cast<std::size_t>(last)] : -1;
+  if (k < 0) return -1.0;
+  const int c = work.centre[static_cast<std::size_t>(k)];
+  const int centres = static_cast<int>(work.centre.size());
+  const int e = k + 1 < centres ? work.centre[static_cast<std::size_t>(k) + 1] : work.vertexFlags.length() - 1;
+  const double dc = DistAt(work.poly, c);
+  const double span = DistAt(work.poly, e) - dc;
+  if (std::fabs(span) < kTol) return k;
+  double d = 0.0;
+  work.poly.getDistAtParam(param, d);
+  return k + (d - dc) / span;
+}
+
+// --- conversions ---
+
+double KxDbNet::convertParamToLocal(double param) const { return localParam(working(), param); }
 
 double KxDbNet::convertParamToLocal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& flags,
                                     const ZcArray<int>&) const {
@@ -118,12 +193,7 @@ double KxDbNet::convertParamToLocal(double param, const KxDb3dPolyline& poly, co
   return local;
 }
 
-double KxDbNet::convertParamToGlobal(double param) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
-  return convertParamToGlobal(param, poly, flags, pipes);
-}
+double KxDbNet::convertParamToGlobal(double param) const { return globalParam(working(), param); }
 
 double KxDbNet::convertParamToGlobal(double param, const KxDb3dPolyline& poly, const ZcArray<int>& flags,
                                      const ZcArray<int>&) const {
@@ -154,12 +224,10 @@ Zcad::ErrorStatus KxDbNet::getStartParam(double& param) const {
 }
 
 Zcad::ErrorStatus KxDbNet::getEndParam(double& param) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
+  const KxNtWorkingCache& work = working();
   double end = 0.0;
-  if (const Zcad::ErrorStatus es = poly.getEndParam(end); es != Zcad::eOk) return es;
-  param = convertParamToGlobal(end, poly, flags, pipes);
+  if (const Zcad::ErrorStatus es = work.poly.getEndParam(end); es != Zcad::eOk) return es;
+  param = globalParam(work, end);
   return Zcad::eOk;
 }
 
@@ -176,76 +244,79 @@ Zcad::ErrorStatus KxDbNet::getEndPoint(ZcGePoint3d& point) const {
 }
 
 Zcad::ErrorStatus KxDbNet::getPointAtParam(double param, ZcGePoint3d& point) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
-  return poly.getPointAtParam(convertParamToLocal(param, poly, flags, pipes), point);
+  const KxNtWorkingCache& work = working();
+  return work.poly.getPointAtParam(localParam(work, param), point);
 }
 
 Zcad::ErrorStatus KxDbNet::getDistAtParam(double param, double& dist) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
-  return poly.getDistAtParam(convertParamToLocal(param, poly, flags, pipes), dist);
+  const KxNtWorkingCache& work = working();
+  return work.poly.getDistAtParam(localParam(work, param), dist);
 }
 
 Zcad::ErrorStatus KxDbNet::getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
-  return poly.getFirstDeriv(convertParamToLocal(param, poly, flags, pipes), firstDeriv);
+  const KxNtWorkingCache& work = working();
+  return work.poly.getFirstDeriv(localParam(work, param), firstDeriv);
 }
 
+// The point queries go through the search over the working polyline's plan
+// segments, which answers as the plan polyline itself does; a distance or
+// derivative at a point is the one at the point's parameter, as the host's
+// curve computes it.
+
 Zcad::ErrorStatus KxDbNet::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
+  KxNtWorkingCache& work = working();
   double local = 0.0;
-  if (const Zcad::ErrorStatus es = poly.getParamAtPoint(OnPlan(poly, point), local); es != Zcad::eOk) return es;
-  param = convertParamToGlobal(local, poly, flags, pipes);
+  if (const Zcad::ErrorStatus es = work.planSearch().paramAtPoint(OnPlan(work.poly, point), local); es != Zcad::eOk)
+    return es;
+  param = globalParam(work, local);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbNet::getParamAtDist(double dist, double& param) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  ZcArray<int> flags, pipes;
-  get3dPolyline(poly, &flags, &pipes);
+  const KxNtWorkingCache& work = working();
   double local = 0.0;
-  if (const Zcad::ErrorStatus es = poly.getParamAtDist(dist, local); es != Zcad::eOk) return es;
-  param = convertParamToGlobal(local, poly, flags, pipes);
+  if (const Zcad::ErrorStatus es = work.poly.getParamAtDist(dist, local); es != Zcad::eOk) return es;
+  param = globalParam(work, local);
   return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbNet::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  get3dPolyline(poly);
-  return poly.getDistAtPoint(OnPlan(poly, point), dist);
+  KxNtWorkingCache& work = working();
+  double local = 0.0;
+  if (const Zcad::ErrorStatus es = work.planSearch().paramAtPoint(OnPlan(work.poly, point), local); es != Zcad::eOk)
+    return es;
+  return work.poly.getDistAtParam(local, dist);
 }
 
 Zcad::ErrorStatus KxDbNet::getPointAtDist(double dist, ZcGePoint3d& point) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  get3dPolyline(poly);
-  return poly.getPointAtDist(dist, point);
+  return working().poly.getPointAtDist(dist, point);
 }
 
 Zcad::ErrorStatus KxDbNet::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  get3dPolyline(poly);
-  return poly.getFirstDeriv(OnPlan(poly, point), firstDeriv);
+  KxNtWorkingCache& work = working();
+  double local = 0.0;
+  if (const Zcad::ErrorStatus es = work.planSearch().paramAtPoint(OnPlan(work.poly, point), local); es != Zcad::eOk)
+    return es;
+  return work.poly.getFirstDeriv(local, firstDeriv);
 }
 
 Zcad::ErrorStatus KxDbNet::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
                                              bool extend) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  get3dPolyline(poly);
-  return poly.getClosestPointTo(givenPnt, pointOnCurve, extend);
+  KxNtWorkingCache& work = working();
+  if (extend) return work.poly.getClosestPointTo(givenPnt, pointOnCurve, extend);
+  // The plan point, then the elevation at its parameter (0 without one).
+  const KxNtPlanSearch& search = work.planSearch();
+  ZcGePoint3d onPlan;
+  if (const Zcad::ErrorStatus es = search.closestPointTo(givenPnt, onPlan); es != Zcad::eOk) return es;
+  double local = 0.0, z = 0.0;
+  if (search.paramAtPoint(onPlan, local) == Zcad::eOk) z = work.poly.elevationAtParam(local);
+  pointOnCurve.set(onPlan.x, onPlan.y, z);
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbNet::getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
                                              ZcGePoint3d& pointOnCurve, bool extend) const {
-  KxDb3dPolyline poly(1.0, 0.0);
-  get3dPolyline(poly);
-  return poly.getClosestPointTo(givenPnt, direction, pointOnCurve, extend);
+  return working().poly.getClosestPointTo(givenPnt, direction, pointOnCurve, extend);
 }
 
 int KxDbNet::getSegment(int index, ZcGePoint3d& start, ZcGePoint3d& end, double& bulge) const {

@@ -12,6 +12,8 @@
 #include <primitives/KxObServices.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,15 +103,19 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) {
     }
     return false;
   };
+  // The plan points of the positions kept so far (list[j] for j < k), each
+  // found once.
+  std::vector<std::pair<bool, ZcGePoint2d>> kept;
   for (int k = 0; k < list.length();) {
     bool collides = hitsWell(list[k]);
     ZcGePoint2d pk;
     const bool onNet = planAt(list[k], pk);
     for (int j = 0; j < k && !collides && onNet; ++j) {
-      ZcGePoint2d pj;
-      if (planAt(list[j], pj) && t > pj.distanceTo(pk)) collides = true;
+      const auto& [found, pj] = kept[static_cast<std::size_t>(j)];
+      if (found && t > pj.distanceTo(pk)) collides = true;
     }
     if (!collides) {
+      kept.emplace_back(onNet, pk);
       ++k;
       continue;
     }

@@ -230,8 +230,10 @@ ErrorStatus KxDbNet::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 ErrorStatus KxDbNet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  dropDerived();
   // A record that cannot be read keeps what was read before the failure.
   const ErrorStatus es = readFields(filer);
+  dropDerived();
   if (es != Zcad::eOk) return es;
   // A net of fewer than two vertices is no net: it erases itself.
   if (m_polyline.numVerts() < 2) erase(true);
@@ -548,6 +550,7 @@ ErrorStatus KxDbNet::dxfOutFields(ZcDbDxfFiler* filer) const {
 
 ErrorStatus KxDbNet::dxfInFields(ZcDbDxfFiler* filer) {
   assertWriteEnabled();
+  dropDerived();
   if (const ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
   if (!filer->atSubclassData(L"KxDbNet")) return Zcad::eBadDxfSequence;
   std::int16_t version = 0;

@@ -52,16 +52,22 @@ void KxDbNet::vertexChanging(const KxDbVertex* vertex, bool recordModified) {
   // Looked for only when a record is wanted (a net outside a drawing, or
   // one already filed whole, wants none). A vertex not (yet) in the list is
   // no part of the net's state.
-  if (m_nPartUndoQuiet > 0 || undoFiler() == nullptr) return;
-  const int index = partIndex(vertex);
-  if (index >= 0) fileVertexUndo(index);
+  if (m_nPartUndoQuiet == 0 && undoFiler() != nullptr) {
+    const int index = partIndex(vertex);
+    if (index >= 0) fileVertexUndo(index);
+  }
+  // The vertex changes once this returns: the working polyline goes (after
+  // the record, whose filing may have asked for it).
+  dropWorking();
 }
 
 void KxDbNet::segmentChanging(const KxDbSegmentInfo* segment, bool recordModified) {
   assertWriteEnabled(false, recordModified);
-  if (m_nPartUndoQuiet > 0 || undoFiler() == nullptr) return;
-  const int index = partIndex(segment);
-  if (index >= 0) fileSegmentUndo(index);
+  if (m_nPartUndoQuiet == 0 && undoFiler() != nullptr) {
+    const int index = partIndex(segment);
+    if (index >= 0) fileSegmentUndo(index);
+  }
+  dropWorking();
 }
 
 void KxDbNet::writeVertexPart(ZcDbDwgFiler* filer, int index) const {
@@ -137,7 +143,10 @@ Zcad::ErrorStatus KxDbNet::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* clas
   const std::int16_t version = m_nVersion;
   m_nVersion = kCurrentVersionNumber;
   ++m_nPartUndoQuiet;
+  dropDerived();
   const Zcad::ErrorStatus es = readPartUndo(filer);
+  // A record may have put back the plan, vertices or segment records.
+  dropDerived();
   --m_nPartUndoQuiet;
   m_nVersion = version;
   return es;

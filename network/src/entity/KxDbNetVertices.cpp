@@ -8,6 +8,12 @@
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
 #include "KxNtHooks.h"
+#include "KxNtNetCache.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,10 +67,14 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
   const int n = m_vertices.length();
   if (index < 0 || index > n) return nullptr;
   if ((index == 0 && m_bStartConnected != 0) || (index == n && m_bEndConnected != 0)) return nullptr;
+  // The new vertex and record are no parts of the net yet: their changes
+  // file nothing (and need no search of the lists to find that out).
+  ++m_nPartUndoQuiet;
   KxDbVertex* vertex = createVertex(type, 0);
   vertex->setId(id);
   auto* record = new KxDbSegmentInfo(this);
   if (index > 0 && index < n) record->copy(m_segments[index - 1]);
+  --m_nPartUndoQuiet;
   if (m_polyline.addVertexAt(static_cast<unsigned int>(index), ZcGePoint2d(point.x, point.y), 0.0, -1.0, -1.0) !=
       Zcad::eOk) {
     delete record;
@@ -78,6 +88,17 @@ KxDbVertex* KxDbNet::addVertexAt(int index, const ZcGePoint3d& point, int type, 
   m_vertices.insertAt(index, vertex);
   if (m_vertices.length() > 1) m_segments.insertAt(index == 0 ? 0 : index - 1, record);
   else delete record;
+  dropWorking();
+  // A table of the ids takes the new vertex in; the places after it move on
+  // by one.
+  if (m_cache != nullptr && m_cache->idsKnown) {
+    std::vector<std::pair<int, int>>& table = m_cache->idIndex;
+    if (index < n)
+      for (std::pair<int, int>& entry : table)
+        if (entry.second >= index) ++entry.second;
+    const std::pair<int, int> entry(vertex->id(), index);
+    table.insert(std::upper_bound(table.begin(), table.end(), entry), entry);
+  }
   // Inscription positions at or after the new vertex move on by one span;
   // break pairs are left as they are.
   for (int i = 0; i < m_inscriptions.length(); ++i)
@@ -134,6 +155,7 @@ int KxDbNet::removeVertexAt(int index) {
   else m_polyline.removeVertexAt(static_cast<unsigned int>(index));
   delete m_vertices[index];
   m_vertices.removeAt(index);
+  dropDerived();
   for (int k = 0; k < m_inscriptions.length(); ++k)
     if (m_inscriptions[k] > i) m_inscriptions[k] -= 1.0;
   for (int k = 0; k < m_breakStarts.length(); ++k) {
@@ -154,7 +176,9 @@ int KxDbNet::setPointAt(int index, const ZcGePoint2d& point) {
   assertWriteEnabled(false, true);
   if (index < 0 || index >= m_vertices.length()) return 0;
   fileVertexUndo(index);
-  return m_polyline.setPointAt(static_cast<unsigned int>(index), point) == Zcad::eOk ? 1 : 0;
+  const Zcad::ErrorStatus es = m_polyline.setPointAt(static_cast<unsigned int>(index), point);
+  dropWorking();
+  return es == Zcad::eOk ? 1 : 0;
 }
 
 int KxDbNet::getPointAt(int index, ZcGePoint3d& point) const {
@@ -218,13 +242,32 @@ int KxDbNet::setVertexId(int index, int id) {
 
 int KxDbNet::getVertexIndex(int id, int& index) const {
   assertReadEnabled();
-  for (int i = 0; i < m_vertices.length(); ++i) {
-    if (m_vertices[i] != nullptr && m_vertices[i]->id() == id) {
-      index = i;
-      return 1;
+  if (m_cache == nullptr) m_cache = std::make_unique<KxNtNetCache>();
+  KxNtNetCache& cache = *m_cache;
+  // Walks for the first look-ups after a change, then tables the ids.
+  constexpr int kWalksBeforeTable = 16;
+  if (!cache.idsKnown && cache.walks < kWalksBeforeTable) {
+    ++cache.walks;
+    for (int i = 0; i < m_vertices.length(); ++i) {
+      if (m_vertices[i] != nullptr && m_vertices[i]->id() == id) {
+        index = i;
+        return 1;
+      }
     }
+    return 0;
   }
-  return 0;
+  if (!cache.idsKnown) {
+    cache.idIndex.clear();
+    cache.idIndex.reserve(static_cast<std::size_t>(m_vertices.length()));
+    for (int i = 0; i < m_vertices.length(); ++i)
+      if (m_vertices[i] != nullptr) cache.idIndex.emplace_back(m_vertices[i]->id(), i);
+    std::sort(cache.idIndex.begin(), cache.idIndex.end());
+    cache.idsKnown = true;
+  }
+  const auto found = std::lower_bound(cache.idIndex.begin(), cache.idIndex.end(), std::make_pair(id, INT_MIN));
+  if (found == cache.idIndex.end() || found->first != id) return 0;
+  index = found->second;
+  return 1;
 }
 
 KxDbVertex* KxDbNet::vertex(int index) const {
@@ -251,6 +294,8 @@ KxDbVertex* KxDbNet::changeTypeVertex(int index, int type) {
   --m_nPartUndoQuiet;
   m_vertices[index] = made;
   delete old;
+  // The new vertex holds the old one's id: the places stay.
+  dropWorking();
   return made;
 }
 

@@ -41,6 +41,7 @@ KxDbVertex& KxDbVertex::operator=(const KxDbVertex& other) {
   if (this == &other) return *this;
   m_owner = other.m_owner;
   m_nId = other.m_nId;
+  if (m_owner != nullptr) m_owner->vertexIdChanged();
   m_dZRedTop = other.m_dZRedTop;
   m_dZBlackTop = other.m_dZBlackTop;
   m_bVirtualMode = other.m_bVirtualMode;
@@ -80,8 +81,15 @@ void KxDbVertex::setDepthUnderPipe(double d) {
   m_dDepthUnderPipe = d;
 }
 
+void KxDbVertex::setId(int id) {
+  noteChanging();
+  m_nId = id;
+  if (m_owner != nullptr) m_owner->vertexIdChanged();
+}
+
 bool KxDbVertex::indexInNet(int& index) const {
-  // Looked up by id every time: nothing is cached in the vertex.
+  // Looked up by id every time (the net tables the ids): nothing is cached
+  // in the vertex.
   return m_owner != nullptr && m_owner->getVertexIndex(m_nId, index) != 0;
 }
 
@@ -538,6 +546,7 @@ Zcad::ErrorStatus KxDbVertex::dwgInFields(ZcDbDwgFiler* filer) {
   }
   filer->readBoolean(&m_bVirtualMode);
   filer->readInt32(&m_nId);
+  if (m_owner != nullptr) m_owner->vertexIdChanged();
   filer->readDouble(&m_dZRedTop);
   filer->readDouble(&m_dZBlackTop);
   filer->readVector3d(&m_vecInscription);
