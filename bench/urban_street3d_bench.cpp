@@ -208,7 +208,7 @@ void BM_Street3dAppendVertexByVertex(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Bench3dAppendRun(n));
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_Street3dAppendVertexByVertex)->Arg(200)->Arg(2000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Street3dAppendVertexByVertex)->Arg(20)->Arg(200)->Arg(2000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // 2,000 vertices against 200 in one run (best of the iterations): linear
 // appends give about 10, the bound is 25.
