@@ -1,8 +1,12 @@
 // The sections module: cut and fill between two sections of 100, 1,000 and
-// 10,000 points that cross every tenth point (near-linear: one sweep over
-// both sections); a section built one point at a time in model space, one
-// open per point; 1,000 sample lines following their moved alignment; and
-// the station sort of 1,000 lines (one open per line).
+// 10,000 points that cross every tenth point (linear: one sweep over both
+// sections); a section built one point at a time in model space, one open
+// per point (linear; quadratic when every open files the whole section);
+// 100, 1,000 and 10,000 sample lines following their moved alignment
+// (linear: each line's change leaves the container's line order as it
+// stands, checked against the line's neighbours only, and files no copy of
+// the container); and the station sort of 1,000 lines entered in reverse
+// (one read per line, then the exchange sort, quadratic by design).
 #include "BenchDrawing.h"
 
 #include <KxDbAlignment.h>
@@ -85,6 +89,7 @@ void SectionsBuildInModelSpace(benchmark::State& state, bool wholeState) {
 
 void BM_SectionsBuildPointByPoint(benchmark::State& state) { SectionsBuildInModelSpace(state, false); }
 BENCHMARK(BM_SectionsBuildPointByPoint)
+    ->Arg(100)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)
@@ -93,6 +98,7 @@ BENCHMARK(BM_SectionsBuildPointByPoint)
 
 void BM_SectionsBuildPointByPointWholeState(benchmark::State& state) { SectionsBuildInModelSpace(state, true); }
 BENCHMARK(BM_SectionsBuildPointByPointWholeState)
+    ->Arg(100)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)
@@ -158,26 +164,40 @@ SectionsBenchDrawing& BenchDrawing(int count = 1000) {
   return *d;
 }
 
+// The alignment moved sideways, its stations kept: the reactor updates
+// every line, and each line's change sorts the container, which finds its
+// lines in order (linear). The first move of a drawing, which puts the lines
+// entered in reverse in order, is made before the timing.
+void SectionsMoveAlignment(SectionsBenchDrawing& d, double length, double shift) {
+  KxDbAlignment* a = nullptr;
+  zcdbOpenObject(a, d.alignment, ZcDb::kForWrite);
+  a->plan().removeAll();
+  a->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, shift), ZcGePoint2d(length, shift)));
+  a->assertWriteEnabled(true, true);
+  a->close();  // the reactor updates every line
+}
+
 void BM_SectionsLinesFollowAlignment(benchmark::State& state) {
   SectionsBenchDrawing& d = BenchDrawing(static_cast<int>(state.range(0)));
   if (d.db == nullptr) {
     state.SkipWithError("the sections module does not load");
     return;
   }
+  // The alignment keeps its length: every line stays on it.
+  const double length = 10.0 * static_cast<double>(state.range(0)) + 10;
   double shift = 0;
+  SectionsMoveAlignment(d, length, shift);
   for (auto _ : state) {
-    KxDbAlignment* a = nullptr;
-    zcdbOpenObject(a, d.alignment, ZcDb::kForWrite);
     shift += 1.0;
-    a->plan().removeAll();
-    a->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, shift), ZcGePoint2d(10010, shift)));
-    a->assertWriteEnabled(true, true);
-    a->close();  // the reactor updates every line
+    SectionsMoveAlignment(d, length, shift);
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SectionsLinesFollowAlignment)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SectionsLinesFollowAlignment)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The station sort of 1,000 lines entered in reverse, timed alone: one read
+// per line, then the exchange sort of the member lists (quadratic by design;
+// one size).
 void BM_SectionsSortLines(benchmark::State& state) {
   SectionsBenchDrawing& d = BenchDrawing();
   if (d.db == nullptr) {

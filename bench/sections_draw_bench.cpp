@@ -1,8 +1,8 @@
-// The drawing of a cross section of 1,000 and 10,000 points with its cut and
-// fill against the ground into three section views (near-linear: one cut
-// and fill sweep and one pass over the points per view); the projection of
-// 100 to 1,000 objects, half sewer nets and half 3D lines, onto one sample
-// line (linear: one crossing per object).
+// The drawing of a cross section of 100 to 10,000 points with its cut and
+// fill against the ground into three section views (linear: one cut and
+// fill sweep and one pass over the points per view); the projection of 10
+// to 1,000 objects, half sewer nets and half 3D lines, onto one sample line
+// (linear: one crossing per object).
 #include <KxDbAlignment.h>
 #include <KxDbCrossSection.h>
 #include <KxDbCrossSectionSource.h>
@@ -196,7 +196,7 @@ void BM_SectionsDrawCutFillThreeViews(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SectionsDrawCutFillThreeViews)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SectionsDrawCutFillThreeViews)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_SectionsProjectNetsAndCurves(benchmark::State& state) {
   static std::map<int, std::unique_ptr<SectionsDrawBench>> benches;
@@ -220,6 +220,6 @@ void BM_SectionsProjectNetsAndCurves(benchmark::State& state) {
   if (points != n) state.SkipWithError("an object did not project");
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_SectionsProjectNetsAndCurves)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SectionsProjectNetsAndCurves)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

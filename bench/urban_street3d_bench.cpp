@@ -1,5 +1,9 @@
 // 3D streets: the 3D offset line (with elevations from the cross slopes) of
-// a street of 10 to 10,000 vertices, and its drawing.
+// a street of 10 to 10,000 vertices and its drawing (linear); the drawing of
+// a straight street that 10 to 1,000 side streets join (quadratic in the
+// gaps of one offset line: the trimming takes the nearest gap from each end
+// of what is left of the line and measures every other gap along it again);
+// and a street built vertex by vertex (linear).
 #include <KxDbStreet3D.h>
 #include <KxRsStreetDocData.h>
 
@@ -133,7 +137,11 @@ std::unique_ptr<KxDbStreet3D> Bench3dLine(const ZcGePoint2d& a, const ZcGePoint2
 
 // A main street along x with n side streets ending on it from the north
 // (each rounded with 6 m): its drawing leaves n gaps in each of its left
-// offset lines, reading every partner once per drawing.
+// offset lines, reading every partner a few times per offset line (linear),
+// and cuts the gaps out of each line two at a time, every gap left measured
+// again along the rest of the line at each cut: quadratic in n, which shows
+// from 100 side streets on. (Joining the side streets before the timing
+// files the whole main street at each join, also quadratic.)
 void BM_Street3dDrawTrimmed(benchmark::State& state) {
   KxDbStreet3D::rxInit();
   const int n = static_cast<int>(state.range(0));
@@ -176,14 +184,15 @@ void BM_Street3dDrawTrimmed(benchmark::State& state) {
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_Street3dDrawTrimmed)->RangeMultiplier(10)->Range(10, 1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Street3dDrawTrimmed)->RangeMultiplier(10)->Range(10, 1000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 namespace {
 
 // A zigzag 3D street of n vertices built vertex by vertex through
-// appendVertex (every offset line checked at each append).
+// appendVertex (every offset line checked at each append), 20 to 2,000
+// vertices: linear.
 int Bench3dAppendRun(int n) {
   KxDbStreet3D street;
   street.setSection(Bench3dSections());
@@ -208,7 +217,7 @@ void BM_Street3dAppendVertexByVertex(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Bench3dAppendRun(n));
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_Street3dAppendVertexByVertex)->Arg(200)->Arg(2000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Street3dAppendVertexByVertex)->Arg(20)->Arg(200)->Arg(2000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // 2,000 vertices against 200 in one run (best of the iterations): linear
 // appends give about 10, the bound is 25.

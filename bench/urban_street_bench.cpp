@@ -1,11 +1,13 @@
 // Plan streets: a street built vertex by vertex (200 to 20,000 vertices:
 // linear, each append computes the pieces the new vertex touches; beside it
-// the same street recomputed whole at every append), the same street built in
-// the model space of a drawing with one write open and one undo group per
-// vertex (250 to 8,000 vertices: linear, each open files an undo record of
-// the vertex it appends, not the whole street), and a copy of it; the offset line of a street of 10 to 10,000 vertices, the
-// distance from a point to the axis, and the junction search at a street's
-// end among 10 to 1,000 registered streets.
+// the same street recomputed whole at every append, 20 to 2,000 vertices,
+// quadratic by design), the same street built in the model space of a
+// drawing with one write open and one undo group per vertex (100 to 10,000
+// vertices: linear, each open files an undo record of the vertex it appends,
+// not the whole street), and a copy of it; the offset line of a street of 10
+// to 10,000 vertices, the distance from a point to the axis, and the
+// junction search at a street's end among 10 to 1,000 registered streets
+// (all linear).
 #include <KxDbStreet.h>
 #include <KxRsStreetDocData.h>
 
@@ -63,7 +65,8 @@ void BM_StreetBuildVertexByVertex(benchmark::State& state) {
 BENCHMARK(BM_StreetBuildVertexByVertex)->Arg(200)->Arg(2000)->Arg(20000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // The reference: the same street with every piece computed again at each
-// append (the write check before it leaves nothing to resume from).
+// append (the write check before it leaves nothing to resume from):
+// quadratic by design.
 void BM_StreetBuildFullRecompute(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -76,7 +79,7 @@ void BM_StreetBuildFullRecompute(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_StreetBuildFullRecompute)->Arg(200)->Arg(2000)->Complexity(benchmark::oNSquared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreetBuildFullRecompute)->Arg(20)->Arg(200)->Arg(2000)->Complexity(benchmark::oNSquared)->Unit(benchmark::kMillisecond);
 
 // As a command per vertex builds a street in a drawing: the street in model
 // space, undo recorded, and per vertex an undo group with one write open.
@@ -108,7 +111,7 @@ void BM_StreetBuildInModelSpace(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_StreetBuildInModelSpace)->Arg(250)->Arg(1000)->Arg(2000)->Arg(8000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreetBuildInModelSpace)->Arg(100)->Arg(250)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_StreetCopy(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

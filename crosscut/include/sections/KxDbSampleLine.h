@@ -68,6 +68,18 @@ public:
   KxDbSampleLine& operator=(const KxDbSampleLine& other);
   ~KxDbSampleLine() override;
 
+  // --- station watch ---
+  // A count, shared by all lines, that moves whenever a line's station may
+  // change or a line may stop or start opening for read: a write open and its
+  // close, an erase, a station set or read in, a line made or deleted. It
+  // notes the line of the latest run of moves, so that an index of stations
+  // kept aside (the container's) knows it is still good while the count
+  // stands, or while only the line it is told about moved it.
+  static std::uint64_t stationWatchCount();
+  // True when every move since `since` was made by the line `id` (and so
+  // when nothing moved).
+  static bool stationWatchMovedOnlyBy(std::uint64_t since, const ZcDbObjectId& id);
+
   // --- plain fields ---
   int sampleLineNumber() const;
   void setSampleLineNumber(long number);
@@ -329,8 +341,12 @@ public:
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
+  // A write open and its close move the station watch.
+  Zcad::ErrorStatus subOpen(ZcDb::OpenMode mode) override;
+  Zcad::ErrorStatus subClose() override;
 
 private:
+  static void moveStationWatch(const ZcDbObjectId& id);
   void rebuildPolyline();
   ZcGeVector2d crossDirection(const KxDbAlignment* alignment) const;
   // The station of a plan point on the plan line and the station of the

@@ -17,6 +17,8 @@
 #include <rx/ZcArray.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CStringArray;
 class KxDbAlignment;
@@ -54,6 +56,8 @@ public:
   void lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
   void lineGetDataArray(CStringArray& names, int sorted, ZcDbObjectIdArray* ids, ZcArray<double>* stations) const;
   // Reorders the lines by station; `line` is a line the caller has open.
+  // A list found in order is left as it is; a reordering files the order it
+  // replaces (a partial undo record).
   void sortLines(const KxDbSampleLine* line);
 
   // --- groups ---
@@ -106,14 +110,30 @@ public:
   void list() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // Puts back the line order that a reordering by station replaced.
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record): the
+  // container is not filed whole at each open for write.
+  bool filesChangesByPart() const override { return true; }
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  struct LineStationIndex;
+  // True when the station index shows the lines in order with `line` (null
+  // or open) as it stands now; false when it does not know or they are not.
+  bool stationIndexInOrder(const KxDbSampleLine* line, std::uint32_t serial);
+  void keepStationIndex(const std::vector<int>& places, const std::vector<double>& stations);
+
+
   ZcDbObjectId m_alignmentId;
   ZcDbObjectIdArray m_lines;
   ZcDbObjectIdArray m_groups;
   ZcDbObjectIdArray m_sources;
   int m_groupCounter = 1;
+  // Not filed: the stations of the lines in list order as last read, good
+  // while the container is unchanged and the sample lines' station watch has
+  // moved for no line but the one a sort is told about.
+  std::unique_ptr<LineStationIndex> m_stationIndex;
 };

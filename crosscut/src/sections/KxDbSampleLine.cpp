@@ -19,10 +19,57 @@
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLine, L"KxDbStyleEntity", 33, 4, 0, L"KXDBSAMPLELINE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Линия сечения"))
 
-KxDbSampleLine::KxDbSampleLine() : m_projectionSet(new KxRsProjectionSectionSet(this)) {}
+namespace {
+
+// The station watch: its count, the line of the latest run of moves (null
+// when the latest move named no line) and the count at which that run began.
+struct StationWatch {
+  std::uint64_t count = 0;
+  std::uint64_t runStart = 0;
+  ZcDbObjectId runLine;
+};
+
+StationWatch& Watch() {
+  static StationWatch watch;
+  return watch;
+}
+
+}  // namespace
+
+void KxDbSampleLine::moveStationWatch(const ZcDbObjectId& id) {
+  StationWatch& w = Watch();
+  if (id.isNull() || id != w.runLine) {
+    w.runStart = w.count;
+    w.runLine = id;
+  }
+  ++w.count;
+}
+
+std::uint64_t KxDbSampleLine::stationWatchCount() { return Watch().count; }
+
+bool KxDbSampleLine::stationWatchMovedOnlyBy(std::uint64_t since, const ZcDbObjectId& id) {
+  const StationWatch& w = Watch();
+  if (since == w.count) return true;
+  return !id.isNull() && id == w.runLine && w.runStart <= since;
+}
+
+Zcad::ErrorStatus KxDbSampleLine::subOpen(ZcDb::OpenMode mode) {
+  if (mode == ZcDb::kForWrite) moveStationWatch(objectId());
+  return KxDbStyleEntity::subOpen(mode);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::subClose() {
+  moveStationWatch(objectId());
+  return KxDbStyleEntity::subClose();
+}
+
+KxDbSampleLine::KxDbSampleLine() : m_projectionSet(new KxRsProjectionSectionSet(this)) {
+  moveStationWatch(ZcDbObjectId::kNull);
+}
 
 KxDbSampleLine::KxDbSampleLine(const KxDbSampleLine& other)
     : KxDbStyleEntity(other), m_projectionSet(new KxRsProjectionSectionSet(this)) {
+  moveStationWatch(ZcDbObjectId::kNull);
   *this = other;
 }
 
@@ -34,6 +81,7 @@ KxDbSampleLine& KxDbSampleLine::operator=(const KxDbSampleLine& other) {
   m_number = other.m_number;
   m_isValid = other.m_isValid;
   m_type = other.m_type;
+  moveStationWatch(objectId());
   m_station = other.m_station;
   m_coordinate = other.m_coordinate;
   m_geometryType = other.m_geometryType;
@@ -68,6 +116,7 @@ void forgetLabelLine(const KxDbSampleLine* line);
 }
 
 KxDbSampleLine::~KxDbSampleLine() {
+  moveStationWatch(ZcDbObjectId::kNull);
   kxsc::forgetLabelLine(this);
   KxDbSampleLine::gripStatus(ZcDb::kGripsToBeDeleted);
   for (KxRsSamplePoint* p : m_samplePoints) delete p;
@@ -101,6 +150,7 @@ double KxDbSampleLine::station() const {
 }
 void KxDbSampleLine::setStation(double station) {
   assertWriteEnabled();
+  moveStationWatch(objectId());
   m_station = station;
 }
 ZcGePoint2d KxDbSampleLine::coordinate() const {
@@ -372,6 +422,7 @@ Zcad::ErrorStatus KxDbSampleLine::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readBoolean(&m_isValid);
   std::uint8_t byte = 0;
   if (filer->readUInt8(&byte) == Zcad::eOk) m_type = static_cast<KxSc::SampleLineType>(byte);
+  moveStationWatch(objectId());
   filer->readDouble(&m_station);
   filer->readPoint2d(&m_coordinate);
   if (version >= 6) {

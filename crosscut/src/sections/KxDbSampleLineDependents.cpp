@@ -442,6 +442,8 @@ void KxDbSampleLine::cascade(bool erasing, bool withMaterials) {
 }
 
 Zcad::ErrorStatus KxDbSampleLine::subErase(bool erasing) {
+  // An erased line no longer opens: the container's station index notes it.
+  moveStationWatch(objectId());
   if (isUndoing()) return Zcad::eOk;
   // The locked-layer refusal comes before the base erase, which drops the
   // line's style references: refused after it, the line that stays would be

@@ -63,6 +63,7 @@ void KxDbSampleLine::updateLine(const KxDbAlignment* alignment) {
   } else if (m_type == KxSc::kSampleLineByPoint) {
     double station = KxSt::kNoValue, offset = 0;
     plan.stationOffset(m_coordinate, station, offset);
+    moveStationWatch(objectId());
     m_station = station;
     m_isValid = station == KxSt::kNoValue ? 0 : 1;
   }

@@ -212,6 +212,7 @@ Zcad::ErrorStatus KxDbSampleLine::moveGripPointsAt(const ZcDbVoidPtrArray& appDa
       case 0:
         plan.stationOffset(p, station, planOffset);
         if (!SlgNoValue(station)) {
+          moveStationWatch(objectId());
           m_station = station;
           changed = true;
         }

@@ -20,6 +20,8 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,12 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSections, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSEC
                         kxsc::classAppText(L"KxAppearance", L"Группа линий сечения"))
 
 namespace {
+
+// The kinds of the container's partial undo records.
+enum SectionsUndoKind : std::int32_t {
+  // The line order a reordering by station replaced: count, then the ids.
+  kSectionsUndoLineOrder = 1,
+};
 
 bool SectionsLineStation(const ZcDbObjectId& id, const KxDbSampleLine* open, double& station) {
   if (open != nullptr && open->objectId() == id) {
@@ -91,6 +99,7 @@ KxDbSections& KxDbSections::operator=(const KxDbSections& other) {
   m_groups = other.m_groups;
   m_sources = other.m_sources;
   m_groupCounter = other.m_groupCounter;
+  m_stationIndex.reset();
   return *this;
 }
 
@@ -177,22 +186,28 @@ void KxDbSections::updateAllLines() const {
   }
 }
 
-// Orders the lines by station with the exchange sort of the member lists:
-// each position against every later one, exchanged when its station is
-// strictly greater; lines that do not open keep their places and are not
-// compared. Stations are read once per line.
-void SectionsStationOrder(ZcDbObjectIdArray& ids, const KxDbSampleLine* open) {
-  std::vector<int> places;
-  std::vector<double> stations;
+namespace {
+
+// Reads the station of every line that opens: its place in the list and
+// its station, in list order.
+void SectionsReadStations(const ZcDbObjectIdArray& ids, const KxDbSampleLine* open, std::vector<int>& places,
+                          std::vector<double>& stations) {
   for (int i = 0; i < ids.length(); ++i) {
     double station = 0;
     if (!SectionsLineStation(ids[i], open, station)) continue;
     places.push_back(i);
     stations.push_back(station);
   }
+}
+
+// The exchange sort of the member lists over the stations read: each
+// position against every later one, exchanged when its station is strictly
+// greater; lines that did not open keep their places and are not compared.
+// Returns false when the stations are already in order (no exchange).
+bool SectionsExchangeByStation(ZcDbObjectIdArray& ids, const std::vector<int>& places, std::vector<double>& stations) {
   // A list already in order makes no exchange: the common case of a line
   // that kept its place costs one pass instead of every pair.
-  if (std::is_sorted(stations.begin(), stations.end())) return;
+  if (std::is_sorted(stations.begin(), stations.end())) return false;
   for (std::size_t i = 0; i + 1 < places.size(); ++i) {
     for (std::size_t j = i + 1; j < places.size(); ++j) {
       if (!(stations[i] > stations[j])) continue;
@@ -200,7 +215,18 @@ void SectionsStationOrder(ZcDbObjectIdArray& ids, const KxDbSampleLine* open) {
       std::swap(ids[places[i]], ids[places[j]]);
     }
   }
+  return true;
 }
+
+// Orders the lines by station, reading each once.
+void SectionsStationOrder(ZcDbObjectIdArray& ids, const KxDbSampleLine* open) {
+  std::vector<int> places;
+  std::vector<double> stations;
+  SectionsReadStations(ids, open, places, stations);
+  SectionsExchangeByStation(ids, places, stations);
+}
+
+}  // namespace
 
 void KxDbSections::lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
   assertReadEnabled();
@@ -222,9 +248,119 @@ void KxDbSections::lineGetDataArray(CStringArray& names, int sorted, ZcDbObjectI
   }
 }
 
+// The stations of the lines as last read, in list order, with what keeps
+// them good: the container's write serial and the station watch's count
+// when they were last brought up to date. Usable only when every line
+// opened, none twice, with a station that compares (no NaN): then the lines
+// are in order exactly when no neighbour pair is out of order, and a change
+// of one line's station changes only its two pairs.
+struct KxDbSections::LineStationIndex {
+  std::uint32_t serial = 0;
+  std::uint64_t watch = 0;
+  bool usable = false;
+  std::vector<double> stations;
+  std::unordered_map<ZcDbObjectId, int> places;
+  int pairsOutOfOrder = 0;
+};
+
+namespace {
+
+int SectionsPairOutOfOrder(const std::vector<double>& stations, std::size_t first) {
+  return first + 1 < stations.size() && stations[first + 1] < stations[first] ? 1 : 0;
+}
+
+}  // namespace
+
+bool KxDbSections::stationIndexInOrder(const KxDbSampleLine* line, std::uint32_t serial) {
+  LineStationIndex* index = m_stationIndex.get();
+  if (index == nullptr || !index->usable || index->serial != serial ||
+      index->stations.size() != static_cast<std::size_t>(m_lines.length()))
+    return false;
+  const ZcDbObjectId lineId = line != nullptr ? line->objectId() : ZcDbObjectId::kNull;
+  if (!KxDbSampleLine::stationWatchMovedOnlyBy(index->watch, lineId)) return false;
+  if (line != nullptr) {
+    const auto found = index->places.find(lineId);
+    if (found != index->places.end()) {
+      const double station = line->station();
+      if (std::isnan(station)) return false;
+      const std::size_t at = static_cast<std::size_t>(found->second);
+      std::vector<double>& stations = index->stations;
+      const std::size_t before = at > 0 ? at - 1 : at;
+      index->pairsOutOfOrder -= SectionsPairOutOfOrder(stations, at);
+      if (at > 0) index->pairsOutOfOrder -= SectionsPairOutOfOrder(stations, before);
+      stations[at] = station;
+      index->pairsOutOfOrder += SectionsPairOutOfOrder(stations, at);
+      if (at > 0) index->pairsOutOfOrder += SectionsPairOutOfOrder(stations, before);
+    }
+  }
+  index->serial = writeSerial();
+  index->watch = KxDbSampleLine::stationWatchCount();
+  return index->pairsOutOfOrder == 0;
+}
+
+void KxDbSections::keepStationIndex(const std::vector<int>& places, const std::vector<double>& stations) {
+  if (!m_stationIndex) m_stationIndex = std::make_unique<LineStationIndex>();
+  LineStationIndex& index = *m_stationIndex;
+  index.serial = writeSerial();
+  index.watch = KxDbSampleLine::stationWatchCount();
+  index.places.clear();
+  index.pairsOutOfOrder = 0;
+  index.usable = places.size() == static_cast<std::size_t>(m_lines.length()) &&
+                 std::none_of(stations.begin(), stations.end(), [](double s) { return std::isnan(s); });
+  if (!index.usable) {
+    index.stations.clear();
+    return;
+  }
+  index.stations = stations;
+  for (int i = 0; i < m_lines.length(); ++i) {
+    if (!index.places.emplace(m_lines[i], i).second) {
+      index.usable = false;
+      return;
+    }
+    if (i > 0) index.pairsOutOfOrder += SectionsPairOutOfOrder(index.stations, static_cast<std::size_t>(i - 1));
+  }
+}
+
 void KxDbSections::sortLines(const KxDbSampleLine* line) {
-  assertWriteEnabled();
-  SectionsStationOrder(m_lines, line);
+  const std::uint32_t serial = writeSerial();
+  assertWriteEnabled(false, true);
+  // The lines stand in order as far as the index knows: nothing moves.
+  if (stationIndexInOrder(line, serial)) return;
+  std::vector<int> places;
+  std::vector<double> stations;
+  SectionsReadStations(m_lines, line, places, stations);
+  ZcDbObjectIdArray order = m_lines;
+  if (SectionsExchangeByStation(order, places, stations) && order != m_lines) {
+    if (ZcDbDwgFiler* undo = undoFiler()) {
+      undo->writeAddress(desc());
+      undo->writeInt32(kSectionsUndoLineOrder);
+      undo->writeInt32(m_lines.length());
+      for (int i = 0; i < m_lines.length(); ++i) undo->writeHardPointerId(m_lines[i]);
+    }
+    m_lines = order;
+  }
+  // The exchanges moved the stations with their lines: they stand as read,
+  // in the new order.
+  keepStationIndex(places, stations);
+}
+
+Zcad::ErrorStatus KxDbSections::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
+  m_stationIndex.reset();
+  std::int32_t kind = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&kind); es != Zcad::eOk) return es;
+  if (kind != kSectionsUndoLineOrder) return Zcad::eInvalidInput;
+  std::int32_t count = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  if (count != m_lines.length()) return Zcad::eInvalidInput;
+  ZcDbObjectIdArray order;
+  for (std::int32_t i = 0; i < count; ++i) {
+    ZcDbHardPointerId id;
+    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
+    order.append(id);
+  }
+  m_lines = order;
+  return Zcad::eOk;
 }
 
 // --- groups ---
@@ -535,6 +671,7 @@ Zcad::ErrorStatus KxDbSections::dwgOutFields(ZcDbDwgFiler* filer) const {
 // off keeps what was read before the break.
 Zcad::ErrorStatus KxDbSections::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  m_stationIndex.reset();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es =

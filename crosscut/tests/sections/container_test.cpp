@@ -1,5 +1,6 @@
 // The sections container: free names, station order, members, and erasing
-// with its alignment; a sample line's erase cascade and its undo.
+// with its alignment; a sample line's erase cascade and its undo; the line
+// order kept as lines change their stations, and its undo and cancel.
 #include "CrossCutTestSupport.h"
 
 #include "KxDbCrossSectionSource.h"
@@ -16,6 +17,9 @@
 #include <db/testing/RecordTesting.h>
 #include <ed/CommandLine.h>
 #include <mfc/Variant.h>
+
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -532,6 +536,214 @@ TEST_F(Container, ALockedMemberRefusesTheEraseBeforeTheContainerLeavesItsStyle) 
   EXPECT_FALSE(containerId.isErased());
   EXPECT_FALSE(line.isErased());
   EXPECT_TRUE(listsContainer());
+}
+
+}  // namespace
+
+// --- the line order as lines change their stations: after every edit it is
+// the exchange sort of the order before over the stations of the lines that
+// open (worked out here apart from the container's station index, which must
+// give the same answer), and a reordering is taken back exactly by undo and
+// by cancel ---
+
+namespace {
+
+class LineOrder : public sckit::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment(1000);
+    for (double s : {10.0, 20.0, 30.0, 40.0, 50.0}) lines.push_back(MakeLine(s));
+  }
+
+  std::vector<ZcDbObjectId> Order() {
+    Opened<KxDbSections> c(containerId);
+    std::vector<ZcDbObjectId> out;
+    for (int i = 0; i < c->lineCount(); ++i) out.push_back(c->lineAt(i));
+    return out;
+  }
+
+  std::vector<std::uint8_t> Filed(const ZcDbObjectId& id) {
+    Opened<ZcDbObject> object(id);
+    kxp::MemoryDwgFiler filer(ZcDb::kUndoFiler, db);
+    EXPECT_EQ(object->dwgOutFields(&filer), Zcad::eOk);
+    return filer.buffer();
+  }
+
+  // Sets the station under a write open: closing it, the module's reactor
+  // sorts the container (unless the line switch is off).
+  void SetStation(const ZcDbObjectId& id, double station, bool quiet = false) {
+    kxsc::SwitchOff off(quiet ? kxsc::switches().line : unused);
+    Opened<KxDbSampleLine>(id, ZcDb::kForWrite)->setStation(station);
+  }
+
+  // The old way, as a second method: the exchange sort of `order` (each
+  // position against every later one, exchanged when strictly greater) over
+  // the lines not in `closed`, which keep their places.
+  std::vector<ZcDbObjectId> ExchangeSorted(std::vector<ZcDbObjectId> order, const std::set<ZcDbObjectId>& closed) {
+    std::vector<std::size_t> at;
+    std::vector<double> stations;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (closed.count(order[i]) > 0) continue;
+      at.push_back(i);
+      stations.push_back(Opened<KxDbSampleLine>(order[i])->station());
+    }
+    for (std::size_t i = 0; i < at.size(); ++i)
+      for (std::size_t j = i + 1; j < at.size(); ++j)
+        if (stations[i] > stations[j]) {
+          std::swap(stations[i], stations[j]);
+          std::swap(order[at[i]], order[at[j]]);
+        }
+    return order;
+  }
+
+  std::vector<ZcDbObjectId> lines;  // stations 10, 20, 30, 40, 50
+  int unused = 1;
+};
+
+// Each edit is followed by the reactor's sort; the expected order is the
+// exchange sort of the order before the edit with the stations after it.
+// Quiet edits (no sort) leave stations the index has not seen, so that the
+// next sort must notice more than the line it is told about.
+TEST_F(LineOrder, EveryEditGivesTheExchangeSortOfTheOrderBefore) {
+  struct Step {
+    const char* what;
+    int line;
+    double station;
+    bool quiet;
+  };
+  const Step steps[] = {
+      {"moves between its neighbours", 2, 35, false},
+      {"moves past a neighbour", 2, 15, false},
+      {"moves to the end", 0, 60, false},
+      {"moves to the front", 4, 1, false},
+      {"ties a neighbour", 3, 20, false},
+      {"ties the other way", 1, 20, false},
+      {"changes unsorted", 1, 70, true},
+      {"changes unsorted too", 2, 0, true},
+      {"sorts both quiet changes in", 3, 45, false},
+      {"keeps its station", 3, 45, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::vector<ZcDbObjectId> before = Order();
+    SetStation(lines[static_cast<std::size_t>(step.line)], step.station, step.quiet);
+    if (step.quiet) {
+      EXPECT_EQ(Order(), before);
+      continue;
+    }
+    EXPECT_EQ(Order(), ExchangeSorted(before, {}));
+  }
+}
+
+// Lines appended, removed and erased change the list the index stands for.
+TEST_F(LineOrder, AppendedRemovedAndErasedLinesAreSortedAsTheyStand) {
+  SetStation(lines[1], 25);
+  const ZcDbObjectId added = MakeLine(22);
+  std::vector<ZcDbObjectId> before = Order();
+  SetStation(lines[0], 23);
+  EXPECT_EQ(Order(), ExchangeSorted(before, {}));
+  {
+    Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+    c->lineRemove(added);
+  }
+  before = Order();
+  SetStation(lines[4], 5);
+  EXPECT_EQ(Order(), ExchangeSorted(before, {}));
+  // An erased line leaves the list.
+  ASSERT_EQ(Opened<KxDbSampleLine>(lines[2], ZcDb::kForWrite)->erase(), Zcad::eOk);
+  EXPECT_EQ(Order().size(), 4u);
+  before = Order();
+  SetStation(lines[3], 0);
+  EXPECT_EQ(Order(), ExchangeSorted(before, {}));
+}
+
+// A line held open for write does not open for the sort: it keeps its place
+// and is not compared, also when the index last saw it open (upgraded from a
+// read open, it was never opened for write).
+TEST_F(LineOrder, ALineHeldOpenKeepsItsPlace) {
+  SetStation(lines[4], 45);  // the index now knows every line
+  for (bool upgraded : {false, true}) {
+    SCOPED_TRACE(upgraded ? "upgraded" : "opened for write");
+    const std::vector<ZcDbObjectId> before = Order();
+    const ZcDbObjectId held = before[1];
+    KxDbSampleLine* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, held, upgraded ? ZcDb::kForRead : ZcDb::kForWrite), Zcad::eOk);
+    if (upgraded) ASSERT_EQ(open->upgradeOpen(), Zcad::eOk);
+    // Below the held line's station, above the first's: in order without it.
+    double below = 0;
+    {
+      Opened<KxDbSampleLine> first(before[0]);
+      below = first->station() + 0.25;
+    }
+    SetStation(before[2], below);
+    EXPECT_EQ(Order(), ExchangeSorted(before, {held}));
+    EXPECT_EQ(Order(), before);
+    open->close();
+    // Closed again, it is compared at the next sort.
+    const std::vector<ZcDbObjectId> now = Order();
+    SetStation(before[3], 100 + (upgraded ? 1 : 0));
+    EXPECT_EQ(Order(), ExchangeSorted(now, {}));
+    EXPECT_NE(Order(), now);
+  }
+}
+
+TEST_F(LineOrder, UndoTakesBackTheReorderingsOfAGroup) {
+  const std::vector<ZcDbObjectId> order = Order();
+  const std::vector<std::uint8_t> filed = Filed(containerId);
+  const std::vector<std::uint8_t> lineFiled = Filed(lines[2]);
+  db->undoController().startUndoGroup();
+  SetStation(lines[2], 5);
+  SetStation(lines[0], 45);
+  SetStation(lines[2], 55);
+  db->undoController().endUndoGroup();
+  ASSERT_NE(Order(), order);
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(Order(), order);
+  EXPECT_EQ(Filed(containerId), filed);
+  EXPECT_EQ(Filed(lines[2]), lineFiled);
+  // The sorts after the undo see the stations it brought back.
+  const std::vector<ZcDbObjectId> before = Order();
+  SetStation(lines[1], 35);
+  EXPECT_EQ(Order(), ExchangeSorted(before, {}));
+}
+
+// A group whose container edits are whole (a line appended) and partial (a
+// reordering after it) comes back whole.
+TEST_F(LineOrder, UndoTakesBackAnAppendAndAReorderingTogether) {
+  const std::vector<std::uint8_t> filed = Filed(containerId);
+  db->undoController().startUndoGroup();
+  SetStation(lines[3], 5);
+  MakeLine(12);
+  SetStation(lines[4], 11);
+  db->undoController().endUndoGroup();
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(Filed(containerId), filed);
+}
+
+TEST_F(LineOrder, CancelTakesBackAReordering) {
+  SetStation(lines[0], 45, true);
+  SetStation(lines[1], 44, true);
+  const std::vector<ZcDbObjectId> order = Order();
+  const std::vector<std::uint8_t> filed = Filed(containerId);
+  KxDbSections* c = nullptr;
+  ASSERT_EQ(zcdbOpenObject(c, containerId, ZcDb::kForWrite), Zcad::eOk);
+  c->sortLines(nullptr);
+  EXPECT_EQ(c->lineAt(4), lines[4]);
+  EXPECT_EQ(c->lineAt(3), lines[0]);
+  c->cancel();
+  EXPECT_EQ(Order(), order);
+  EXPECT_EQ(Filed(containerId), filed);
+  // A cancel after a whole-state change and a reordering.
+  ASSERT_EQ(zcdbOpenObject(c, containerId, ZcDb::kForWrite), Zcad::eOk);
+  c->moveGroupNextCounter();
+  c->sortLines(nullptr);
+  c->cancel();
+  EXPECT_EQ(Filed(containerId), filed);
+  // After the cancels the sort reorders from the list as it stands.
+  const std::vector<ZcDbObjectId> before = Order();
+  SetStation(lines[2], 30.5);
+  EXPECT_EQ(Order(), ExchangeSorted(before, {}));
 }
 
 }  // namespace
