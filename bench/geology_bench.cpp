@@ -1,6 +1,8 @@
 // The geology module: the borehole analysis of a site of 10, 100 and 1,000
-// boreholes of 8 element intervals each (one open per borehole, then the
-// mathematics over every interval: near-linear).
+// boreholes of 8 element intervals each: one open per borehole (linear),
+// then the numerics' descriptive-adjectives routine over every interval,
+// which grows about as n squared (about 0.07, 3.3 and 230 to 350 ms); most
+// of its time goes to sizing, zeroing and freeing its working arrays.
 #include <KxDbGeologyBorehole.h>
 #include <KxDbGeologyElement.h>
 #include <KxDbGeologySite.h>

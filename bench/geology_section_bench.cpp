@@ -1,9 +1,9 @@
-// Geological sections through 5, 50 and 200 boreholes of four layered
+// Geological sections through 5, 50, 200 and 500 boreholes of four layered
 // elements on a section line: the analysis, the polygon rebuild, the
 // drawing into a view, and one step of a contact drag on the largest. The
 // section line runs through the boreholes, so the analysis asks the station
-// of n boreholes on a line of about n pieces: each is found through the
-// plan's tree of piece boxes (log n per borehole, not n). The rest of the
+// of n boreholes on a line of about n pieces: each is found through a box
+// tree of the line's pieces (log n per borehole, not n). The rest of the
 // analysis is linear: each change of a record asks the undo record once (a
 // hashed look-up), the old points leave each border in one pass over it,
 // and each point finds its column of the fit to the ground line by a binary
@@ -166,12 +166,12 @@ void GeologySectionBenchRun(benchmark::State& state, ZcDb::OpenMode mode, Step s
 void BM_GeologySectionAnalysis(benchmark::State& state) {
   GeologySectionBenchRun(state, ZcDb::kForWrite, [](KxDbGeologySection* s) { benchmark::DoNotOptimize(s->analysis(1)); });
 }
-BENCHMARK(BM_GeologySectionAnalysis)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_GeologySectionAnalysis)->Arg(5)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_GeologySectionPolygon(benchmark::State& state) {
   GeologySectionBenchRun(state, ZcDb::kForWrite, [](KxDbGeologySection* s) { benchmark::DoNotOptimize(s->createPolygon()); });
 }
-BENCHMARK(BM_GeologySectionPolygon)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_GeologySectionPolygon)->Arg(5)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_GeologySectionDraw(benchmark::State& state) {
   GeologySectionBenchRun(state, ZcDb::kForRead, [](KxDbGeologySection* s) {
@@ -183,7 +183,7 @@ void BM_GeologySectionDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(rec.calls().size());
   });
 }
-BENCHMARK(BM_GeologySectionDraw)->Arg(5)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_GeologySectionDraw)->Arg(5)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity();
 
 // One step of a contact drag: the grips of the view are made and the first
 // interval boundary is dragged down by half a metre (the thicknesses are

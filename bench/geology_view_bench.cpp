@@ -2,6 +2,11 @@
 // boreholes with the default band set (borehole and distance bands): the
 // drawing of the view with both bands, and a grip lookup on it (the snap
 // points of the last segment it drew and the label grips of its labels).
+// The drawing grows linearly: the section line keeps its plan between
+// look-ups and finds a station through a box tree of its pieces, so the
+// stations of the borehole band and of every distance label cost log n
+// each, not a plan build and a walk over every piece. The grip lookup
+// reads what the draw kept and does not grow.
 #include <KxDbGeologyBorehole.h>
 #include <KxDbGeologyElement.h>
 #include <KxDbGeologyExtendedData.h>
@@ -97,6 +102,7 @@ struct GeologyViewBenchDrawing {
   }
 };
 
+// Linear in the boreholes.
 void BM_GeologyViewDraw(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   GeologyViewBenchDrawing drawing(n, 0);
@@ -116,7 +122,7 @@ void BM_GeologyViewDraw(benchmark::State& state) {
 BENCHMARK(BM_GeologyViewDraw)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // After a draw: the end points of the last drawn segment and the grip of
-// the last of as many labels as boreholes.
+// the last of as many labels as boreholes (constant in the boreholes).
 void BM_GeologyViewGripLookup(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   GeologyViewBenchDrawing drawing(n, n);

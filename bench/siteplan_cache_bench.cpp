@@ -1,6 +1,8 @@
 // A rule-driven line reads its rule and signs from the per-drawing cache at
 // every regeneration: the cost of a cached rule or sign lookup by object id
-// in drawings of 10 to 10,000 rules, and of loading such a drawing.
+// in drawings of 10 to 10,000 rules, and of loading such a drawing. The
+// cache's hash tables widen as they fill, so a lookup does not grow with
+// the drawing (beyond the memory it touches) and a load is linear.
 #include <CTpDataRule.h>
 #include <CTpDataTrait.h>
 #include <KxDbRule.h>
@@ -91,7 +93,8 @@ void BM_CachedRuleLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(rule);
   }
 }
-BENCHMARK(BM_CachedRuleLookup)->Arg(10)->Arg(1000)->Arg(10000);
+// About constant in the rules.
+BENCHMARK(BM_CachedRuleLookup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_CachedSignLookup(benchmark::State& state) {
   TopoDrawing drawing(static_cast<int>(state.range(0)));
@@ -107,7 +110,8 @@ void BM_CachedSignLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(sign);
   }
 }
-BENCHMARK(BM_CachedSignLookup)->Arg(10)->Arg(1000)->Arg(10000);
+// About constant in the signs.
+BENCHMARK(BM_CachedSignLookup)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_LoadDrawing(benchmark::State& state) {
   TopoDrawing drawing(static_cast<int>(state.range(0)));
@@ -118,6 +122,7 @@ void BM_LoadDrawing(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LoadDrawing)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// Linear in the rules and signs.
+BENCHMARK(BM_LoadDrawing)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

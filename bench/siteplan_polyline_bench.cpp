@@ -1,7 +1,17 @@
 // Topographic polylines drawn by a rule with signs: the layout and drawing
 // of polylines of 100 to 10,000 vertices, the offset curve of 100 to 10,000
 // pieces, and the element limit of a drawing ("nCountSubObj"), above which
-// the plain polyline is drawn instead.
+// the plain polyline is drawn instead. All grow linearly.
+//
+// The first layout of a polyline of 10,000 vertices writes some 40 MB of
+// dashes and signs into fresh pages; on this machine faulting them in costs
+// about five times the layout itself. The host keeps freed memory (see
+// BenchMemory.cpp), so later layouts reuse those pages. A run that timed
+// only that first call (one iteration is enough at the largest size) and
+// set it beside the many warm calls of a smaller size showed a growth of
+// 40 times for 10 times the vertices. The layout and drawing runs therefore
+// lay out or draw once before they time, so every size measures the same
+// warm work.
 #include <CTpDataRule.h>
 #include <CTpDataTrait.h>
 #include <KxDbRule.h>
@@ -118,6 +128,7 @@ void BM_RuleLayout(benchmark::State& state) {
   const KxTcRuleDrawInput in = drawing.input(static_cast<int>(state.range(0)));
   std::vector<KxTcRuleLineLayout> lines;
   int dashes = 0;
+  kxtcLayOutRule(in, lines, dashes);
   for (auto _ : state) {
     benchmark::DoNotOptimize(kxtcLayOutRule(in, lines, dashes));
   }
@@ -136,7 +147,7 @@ void BM_RuleDrawing(benchmark::State& state) {
   const KxTcRuleDrawInput in = drawing.input(static_cast<int>(state.range(0)));
   // A draw that only gathers extents: the cost is the drawing's own.
   kxp::ExtentsDraw draw;
-  int drawn = 0;
+  int drawn = kxtcDrawByRule(in, &draw);
   for (auto _ : state) {
     drawn = kxtcDrawByRule(in, &draw);
   }
@@ -156,7 +167,7 @@ void BM_RuleDrawingElementLimit(benchmark::State& state) {
   drawing.cache.setOptionsPolylineParam(options);
   const KxTcRuleDrawInput in = drawing.input(static_cast<int>(state.range(0)));
   kxp::ExtentsDraw draw;
-  int drawn = 0;
+  int drawn = kxtcDrawByRule(in, &draw);
   for (auto _ : state) {
     drawn = kxtcDrawByRule(in, &draw);
   }

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetTrench, L"KxDbEntity", 33, 4, 3071, L"KXDBNETTRENCH",
                         kxntClassAppText(L"Object of KxDbNetTrench"))
@@ -184,6 +186,78 @@ void KxDbNetTrench::setNeedToUpdate(int flag) {
   m_needToUpdate = flag;
 }
 
+namespace {
+
+// The plan box of an outline's vertices (the points the clipping reads),
+// and whether every coordinate is finite.
+struct OutlineBox {
+  double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+  bool finite = true;
+};
+
+OutlineBox BoxOf(const ZcDbPolyline& outline) {
+  OutlineBox box;
+  for (unsigned int i = 0; i < outline.numVerts(); ++i) {
+    ZcGePoint2d p;
+    outline.getPointAt(i, p);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) box.finite = false;
+    if (i == 0) {
+      box.minX = box.maxX = p.x;
+      box.minY = box.maxY = p.y;
+    } else {
+      box.minX = std::min(box.minX, p.x);
+      box.maxX = std::max(box.maxX, p.x);
+      box.minY = std::min(box.minY, p.y);
+      box.maxY = std::max(box.maxY, p.y);
+    }
+  }
+  return box;
+}
+
+// True when a clip outline is a ring of clear area: its vertices finite and
+// its area well above what the clipping's point tolerance (at most `tol`)
+// could take away by merging near points (each merge costs at most
+// tol * diagonal / 2), with room for rounding. Such a clip leaves a piece
+// whose box lies clear of its own box exactly as it was. Any other clip
+// (a sliver, a point, fewer than three vertices) is applied to every
+// piece, as the clipping may drop pieces for it.
+bool IsClearRing(const ZcDbPolyline& outline, const OutlineBox& box, double tol) {
+  const unsigned int n = outline.numVerts();
+  if (n < 3 || !box.finite) return false;
+  ZcGePoint2d first, prev;
+  outline.getPointAt(0, first);
+  prev = first;
+  double twice = 0.0;
+  for (unsigned int i = 1; i <= n; ++i) {
+    ZcGePoint2d p = first;
+    if (i < n) outline.getPointAt(i, p);
+    twice += (prev.x - first.x) * (p.y - first.y) - (p.x - first.x) * (prev.y - first.y);
+    prev = p;
+  }
+  const double diagonal = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
+  const double reach = std::max({std::fabs(box.minX), std::fabs(box.maxX), std::fabs(box.minY), std::fabs(box.maxY)});
+  const double rounding = 8.0 * n * n * std::numeric_limits<double>::epsilon() * reach * reach;
+  return std::fabs(twice) / 2.0 > (n + 2.0) * tol * diagonal + rounding;
+}
+
+bool BoxesMeet(const OutlineBox& a, const OutlineBox& b, double pad) {
+  return a.minX - pad <= b.maxX && b.minX - pad <= a.maxX && a.minY - pad <= b.maxY && b.minY - pad <= a.maxY;
+}
+
+// A piece as the clipping hands back a piece it leaves whole: a new
+// polyline of the piece's plan vertices.
+ZcDbPolyline* PlanVerticesOf(const ZcDbPolyline& outline) {
+  auto* copy = new ZcDbPolyline;
+  for (unsigned int i = 0; i < outline.numVerts(); ++i) {
+    ZcGePoint2d p;
+    outline.getPointAt(i, p);
+    copy->addVertexAt(copy->numVerts(), p);
+  }
+  return copy;
+}
+
+}  // namespace
+
 void KxDbNetTrench::updateDrawingEntities() {
   assertWriteEnabled();
   if (m_needToUpdate == 0) return;
@@ -200,13 +274,79 @@ void KxDbNetTrench::updateDrawingEntities() {
     }
     pieces = next;
   };
+
+  // Each segment's outline is cut by every pit outline, then by every other
+  // segment's outline, in that order. Clips are numbered in that order
+  // (pits first, then segments) and only the clips whose boxes come near a
+  // segment's box are applied to it: a clear ring apart from a piece hands
+  // the piece back whole, so leaving it out changes nothing.
+  const std::size_t ditchCount = ditchOutlines.size();
+  std::vector<const ZcDbPolyline*> clips(ditchOutlines.begin(), ditchOutlines.end());
+  clips.insert(clips.end(), segmentOutlines.begin(), segmentOutlines.end());
+  std::vector<OutlineBox> boxes(clips.size());
+  double reach = 1.0;
+  int clipCount = 0;
+  for (std::size_t c = 0; c < clips.size(); ++c) {
+    if (clips[c] == nullptr) continue;
+    ++clipCount;
+    boxes[c] = BoxOf(*clips[c]);
+    if (boxes[c].finite)
+      reach = std::max({reach, std::fabs(boxes[c].minX), std::fabs(boxes[c].maxX), std::fabs(boxes[c].minY),
+                        std::fabs(boxes[c].maxY)});
+  }
+  // The clipping merges points within 1e-9 of the largest coordinate it is
+  // given; cut points lie on the outlines, so this bounds it for every call.
+  const double tol = 1.000001e-9 * reach;
+  const double pad = 4.0 * tol;
+  // Clips applied to every segment, and segments that take every clip.
+  std::vector<std::size_t> everywhere;
+  std::vector<char> takesAll(clips.size(), 0);
+  std::vector<std::size_t> boxed;
+  for (std::size_t c = 0; c < clips.size(); ++c) {
+    if (clips[c] == nullptr) continue;
+    if (!IsClearRing(*clips[c], boxes[c], tol)) everywhere.push_back(c);
+    takesAll[c] = c >= ditchCount && (!boxes[c].finite || clips[c]->numVerts() < 2) ? 1 : 0;
+    if (boxes[c].finite) boxed.push_back(c);
+  }
+  // The pairs of boxes that meet, by a sweep over x.
+  std::vector<std::vector<std::size_t>> near(clips.size());
+  std::sort(boxed.begin(), boxed.end(), [&](std::size_t a, std::size_t b) {
+    return boxes[a].minX != boxes[b].minX ? boxes[a].minX < boxes[b].minX : a < b;
+  });
+  std::vector<std::size_t> active;
+  for (std::size_t c : boxed) {
+    const OutlineBox& box = boxes[c];
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](std::size_t a) { return boxes[a].maxX + pad < box.minX; }),
+                 active.end());
+    for (std::size_t a : active) {
+      if (!BoxesMeet(boxes[a], box, pad)) continue;
+      near[a].push_back(c);
+      near[c].push_back(a);
+    }
+    active.push_back(c);
+  }
+
   for (std::size_t i = 0; i < m_segments.size(); ++i) {
     ZcArray<ZcDbPolyline*> pieces;
-    if (segmentOutlines[i] != nullptr) {
-      pieces.append(static_cast<ZcDbPolyline*>(segmentOutlines[i]->clone()));
-      for (std::size_t k = 0; k < ditchOutlines.size(); ++k) cutBy(pieces, ditchOutlines[k]);
-      for (std::size_t j = 0; j < m_segments.size(); ++j)
-        if (j != i) cutBy(pieces, segmentOutlines[j]);
+    const std::size_t self = ditchCount + i;
+    if (const ZcDbPolyline* outline = segmentOutlines[i]; outline != nullptr) {
+      const int others = clipCount - 1;
+      if (takesAll[self] != 0 || others == 0) {
+        pieces.append(static_cast<ZcDbPolyline*>(outline->clone()));
+        for (std::size_t c = 0; c < clips.size(); ++c)
+          if (c != self) cutBy(pieces, clips[c]);
+      } else {
+        // The first cut hands back plan vertices only, whichever clip
+        // makes it.
+        pieces.append(PlanVerticesOf(*outline));
+        std::vector<std::size_t> order = near[self];
+        for (std::size_t c : everywhere)
+          if (c != self) order.push_back(c);
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        for (std::size_t c : order) cutBy(pieces, clips[c]);
+      }
     }
     m_segments[i]->setDrawingEntities(pieces);
   }

@@ -67,6 +67,18 @@ ZcDbObjectId CacheIdOfLink(INT64 value) {
   return ZcDbObjectId::fromStub(reinterpret_cast<kxp::DbStub*>(static_cast<std::intptr_t>(value)));
 }
 
+// The maps hash into a fixed number of buckets unless told otherwise: in a
+// drawing of thousands of rules every look-up would walk a long chain. A
+// table is widened to about twice its entries before it holds more entries
+// than buckets. Nothing reads these maps in their own order (the lists
+// below sort by id), so re-bucketing changes no answer.
+template <class Map>
+void KeepBucketsAhead(Map& map) {
+  const UINT size = map.GetHashTableSize();
+  if (static_cast<UINT>(map.GetCount()) < size) return;
+  map.InitHashTable(2 * size + 1, TRUE);
+}
+
 }  // namespace
 
 KxTcObDataCache::tagDocData::tagDocData()
@@ -110,6 +122,7 @@ KxTcObDataCache::tagDocData* KxTcObDataCache::entry(const ZcDbDatabase* db) cons
 
 void KxTcObDataCache::putRule(tagDocData& data, const ZcDbObjectId& id, const CTpDataRule& rule) {
   CTpDataRule* copy = new CTpDataRule(rule);
+  KeepBucketsAhead(data.rules);
   CTpDataRule*& slot = data.rules[CacheKeyOf(id)];
   delete slot;
   slot = copy;
@@ -117,6 +130,7 @@ void KxTcObDataCache::putRule(tagDocData& data, const ZcDbObjectId& id, const CT
 
 void KxTcObDataCache::putSign(tagDocData& data, const ZcDbObjectId& id, const CTpDataTrait& sign) {
   CTpDataTrait* copy = new CTpDataTrait(sign);
+  KeepBucketsAhead(data.signs);
   CTpDataTrait*& slot = data.signs[CacheKeyOf(id)];
   delete slot;
   slot = copy;
@@ -294,6 +308,8 @@ Zcad::ErrorStatus KxTcObDataCache::link(tagDocData& data, const ZcDbObjectId& ru
   const bool ruleLinked = data.linetypeByRule.PLookup(CacheLinkOf(ruleId)) != nullptr;
   if (linetypeLinked && ruleLinked) return Zcad::eDuplicateKey;
   // A former partner of either id keeps its own entry in the opposite map.
+  KeepBucketsAhead(data.ruleByLinetype);
+  KeepBucketsAhead(data.linetypeByRule);
   data.ruleByLinetype[CacheLinkOf(linetypeId)] = CacheLinkOf(ruleId);
   data.linetypeByRule[CacheLinkOf(ruleId)] = CacheLinkOf(linetypeId);
   return Zcad::eOk;

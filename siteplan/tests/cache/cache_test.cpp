@@ -28,6 +28,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -378,3 +380,56 @@ TEST(LineTypeListeners, ObjectsOpenTogetherAreQueuedEachAndADeletedDrawingLeaves
 }
 
 }  // namespace
+
+// A drawing of many rules and signs (the maps grow well past their first
+// buckets while loading and while copies are added later): every id still
+// finds its own copy, the names list in creation order, a name finds its
+// first rule, and the links answer both ways.
+TEST_F(Cache, ManyRulesAndSignsEachFindTheirOwnCopy) {
+  const int count = 300;
+  std::vector<ZcDbObjectId> rules, signs;
+  std::vector<std::wstring> names;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring key = std::to_wstring(i);
+    // Every tenth rule repeats the name of the rule before it.
+    names.push_back(L"rule " + std::to_wstring(i % 10 == 9 ? i - 1 : i));
+    rules.push_back(AddRule(db, key.c_str(), NamedRule(names.back().c_str(), 0.1 * i)));
+    signs.push_back(AddSign(db, key.c_str(), (L"sign " + key).c_str()));
+  }
+  cache.LoadData(&db);
+  // Added after the load, one by one.
+  for (int i = count; i < 2 * count; ++i) {
+    const std::wstring key = std::to_wstring(i);
+    names.push_back(L"rule " + key);
+    rules.push_back(AddRule(db, key.c_str(), NamedRule(names.back().c_str(), 0.1 * i)));
+    KxDbRule* opened = nullptr;
+    ASSERT_EQ(zcdbOpenObject(opened, rules.back(), ZcDb::kForRead), Zcad::eOk);
+    cache.AddData(opened);
+    opened->close();
+  }
+  for (int i = 0; i < count; ++i) ASSERT_EQ(cache.setLinkRuleAndLinetype(rules[i], signs[i], &db), Zcad::eOk);
+
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    CTpDataRule* rule = nullptr;
+    ASSERT_EQ(cache.GetDataRule(rule, rules[i], &db), 1) << i;
+    EXPECT_EQ(std::wstring(rule->GetName().GetString()), names[i]);
+  }
+  for (int i = 0; i < count; ++i) {
+    CTpDataTrait* sign = nullptr;
+    ASSERT_EQ(cache.GetDataTrait(sign, signs[i], &db), 1) << i;
+    EXPECT_EQ(std::wstring(sign->GetName().GetString()), L"sign " + std::to_wstring(i));
+    ZcDbObjectId linked;
+    ASSERT_EQ(cache.getRuleIdByLinetypeId(linked, signs[i], &db), 1);
+    EXPECT_EQ(linked, rules[i]);
+    ASSERT_EQ(cache.getLineTypeIdByRuleId(linked, rules[i], &db), 1);
+    EXPECT_EQ(linked, signs[i]);
+  }
+  CStringArray listed;
+  cache.getRuleList(listed, &db);
+  ASSERT_EQ(listed.GetSize(), static_cast<INT_PTR>(names.size()));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(std::wstring(listed[static_cast<INT_PTR>(i)].GetString()), names[i]);
+  ZcDbObjectId found;
+  ASSERT_EQ(cache.getRuleID(L"rule 138", found, &db), 1);
+  EXPECT_EQ(found, rules[138]);
+}

@@ -15,9 +15,12 @@
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
 
+#include <memory>
+
 class COleVariant;
 class KxDbGeologySectionView;
 class KxDbLabelStyle;
+class KxGoPlanStations;
 class KxRsAlignmentPlan;
 class KxRsLabelEntity;
 class KxStValue;
@@ -176,6 +179,13 @@ private:
   // Appends the line's plan (its polyline's segments) to `plan`: the plan
   // that every station query of the line builds; 1 when anything was added.
   int appendPlan(KxRsAlignmentPlan& plan) const;
+  // The line's plan for station and point look-ups, built on the first one
+  // and kept until the polyline changes (an edit, a transform, a read-in or
+  // an undo, which reads the line in again).
+  const KxRsAlignmentPlan& plan() const;
+  // The station look-up over the kept plan, kept and dropped with it.
+  const KxGoPlanStations& planStations() const;
+  void dropPlan();
   // The selection marker of the label.
   static constexpr long gsMarkerLabel = -2147483647L - 1;
   friend class KxRsGeologySamplePoint;
@@ -195,6 +205,9 @@ private:
   ZcDbObjectId m_legacyProfileId;
   CString m_legacySurface;
   int m_legacyRecalculate = 1;
+  // The kept plan of m_polyline; null until asked for and after a change.
+  mutable std::unique_ptr<KxRsAlignmentPlan> m_plan;
+  mutable std::unique_ptr<KxGoPlanStations> m_planStations;
 };
 
 class KxDbGeologySampleLineStyle : public KxDbObjectStyle {

@@ -6,6 +6,7 @@
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
+#include "KxGoPlanStations.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -99,6 +100,7 @@ Zcad::ErrorStatus KxDbGeologySampleLine::copyFrom(const ZcRxObject* other) {
 CString KxDbGeologySampleLine::objectTypeName() const { return CString(L"Линия разреза"); }
 
 void KxDbGeologySampleLine::copyVertices(const ZcDbPolyline& from) {
+  dropPlan();
   m_polyline.reset(false, 0);
   for (unsigned int i = 0; i < from.numVerts(); ++i) m_polyline.addVertexAt(i, SlVertex(from, i), 0.0, -1, -1);
 }
@@ -137,6 +139,7 @@ void KxDbGeologySampleLine::setLabelStyleId(const ZcDbObjectId& id) {
 
 void KxDbGeologySampleLine::updateLine() {
   assertWriteEnabled();
+  dropPlan();
   m_polyline.reset(false, 0);
   KxDbGeologyExtendedData* data = nullptr;
   if (zcdbOpenObject(data, m_extendedDataId, ZcDb::kForRead) != Zcad::eOk) return;
@@ -206,10 +209,26 @@ int KxDbGeologySampleLine::appendPlan(KxRsAlignmentPlan& plan) const {
   assertReadEnabled();
   return plan.append(const_cast<ZcDbPolyline*>(&m_polyline));  // the plan only reads it
 }
+const KxRsAlignmentPlan& KxDbGeologySampleLine::plan() const {
+  assertReadEnabled();
+  if (m_plan == nullptr) {
+    auto made = std::make_unique<KxRsAlignmentPlan>();
+    appendPlan(*made);
+    m_plan = std::move(made);
+  }
+  return *m_plan;
+}
+const KxGoPlanStations& KxDbGeologySampleLine::planStations() const {
+  const KxRsAlignmentPlan& kept = plan();
+  if (m_planStations == nullptr) m_planStations = std::make_unique<KxGoPlanStations>(kept);
+  return *m_planStations;
+}
+void KxDbGeologySampleLine::dropPlan() {
+  m_planStations.reset();
+  m_plan.reset();
+}
 ZcGePoint2d KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point) const {
-  KxRsAlignmentPlan plan;
-  appendPlan(plan);
-  return plan.stationOffset(point);
+  return planStations().stationOffset(point);
 }
 void KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {
   const ZcGePoint2d so = stationOffset(point);
@@ -217,10 +236,7 @@ void KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point, double& stat
   offset = so.y;
 }
 ZcGePoint2d KxDbGeologySampleLine::pointLocation(double station, double offset) const {
-  assertReadEnabled();
-  KxRsAlignmentPlan plan;
-  plan.append(const_cast<ZcDbPolyline*>(&m_polyline));  // the plan only reads it
-  return plan.pointLocation(station, offset);
+  return plan().pointLocation(station, offset);
 }
 ZcGePoint2d KxDbGeologySampleLine::pointLocation(const ZcGePoint2d& so) const { return pointLocation(so.x, so.y); }
 
@@ -436,6 +452,7 @@ Zcad::ErrorStatus KxDbGeologySampleLine::getGeomExtents(ZcDbExtents& extents) co
 
 Zcad::ErrorStatus KxDbGeologySampleLine::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
+  dropPlan();
   return m_polyline.transformBy(xform);
 }
 
@@ -580,6 +597,7 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgOutFields(ZcDbDwgFiler* filer) const
 
 Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  dropPlan();
   // Read field by field: a record that breaks off keeps what was read
   // before the break.
   ZcDbDwgFiler* in = filer;

@@ -103,11 +103,15 @@ Zcad::ErrorStatus KxDbGeologySampleLine::getSplitCurves(const ZcGeDoubleArray& p
 }
 
 Zcad::ErrorStatus KxDbGeologySampleLine::extend(bool extendStart, const ZcGePoint3d& toPoint) {
-  return kxob::changePolyline(*this, m_polyline).extend(extendStart, toPoint);
+  ZcDbPolyline& line = kxob::changePolyline(*this, m_polyline);
+  dropPlan();
+  return line.extend(extendStart, toPoint);
 }
 
 Zcad::ErrorStatus KxDbGeologySampleLine::extend(double newParam) {
-  return kxob::changePolyline(*this, m_polyline).extend(newParam);
+  ZcDbPolyline& line = kxob::changePolyline(*this, m_polyline);
+  dropPlan();
+  return line.extend(newParam);
 }
 
 Zcad::ErrorStatus KxDbGeologySampleLine::getArea(double& area) const {
