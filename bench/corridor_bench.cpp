@@ -206,9 +206,9 @@ BENCHMARK(BM_CorridorExtents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 // edit costs what the corridor costs, not what its region or string costs.
 // Editing one string takes time linear in the regions (4.7 ms at 100
 // regions, 40 ms at 800); building region by region, the sum of those, grows
-// with the square of the regions (about 0.4 s at 100, 28 s at 800). The
-// "whole" runs, which mark the corridor changed as a whole at each open,
-// cost the same.
+// with the square of the regions (3 ms at 10, 0.44 s at 100, 28 s at 800 and
+// 40 s at 1,000: steps 14 and 9). The "whole" runs, which mark the corridor
+// changed as a whole at each open, cost the same.
 template <class Edit>
 void CorridorBenchCommand(ZcDbDatabase* db, ZcDbObjectId id, Edit edit) {
   kxp::UndoController& undo = db->undoController();
