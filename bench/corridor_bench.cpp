@@ -345,9 +345,9 @@ void CorridorBenchSave(benchmark::State& state, bool dxf) {
 }
 
 void BM_CorridorSaveNative(benchmark::State& state) { CorridorBenchSave(state, false); }
-BENCHMARK(BM_CorridorSaveNative)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CorridorSaveNative)->Arg(100)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CorridorSaveDxf(benchmark::State& state) { CorridorBenchSave(state, true); }
-BENCHMARK(BM_CorridorSaveDxf)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CorridorSaveDxf)->Arg(100)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

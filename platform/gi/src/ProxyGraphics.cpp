@@ -77,7 +77,9 @@ void ProxyGraphicsWriter::append(const std::uint8_t* p, std::size_t n) {
   }
   while (n > 0) {
     if (mBlocks.empty() || mBlocks.back().used == kBlockBytes) {
-      void* m = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      // Its pages had at once (one call rather than a fault a page).
+      void* m = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                       -1, 0);
       if (m == MAP_FAILED) throw std::bad_alloc();
       mBlocks.push_back(Block{static_cast<std::uint8_t*>(m), 0});
     }
@@ -236,6 +238,20 @@ std::vector<std::uint8_t> ProxyGraphicsWriter::bytes() const {
   return out;
 }
 
+namespace {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+// The pages of fresh memory about to be written, had in one call rather
+// than a fault a page (nothing happens where the system cannot).
+void populate(std::uint8_t* at, std::size_t n) {
+  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(at) + n) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+}  // namespace
+
 void ProxyGraphicsWriter::takeBytes(std::vector<std::uint8_t>& out) {
   setProxyGraphicsHeader(mHead.data(), mSize, mCount);
   if (mBlocks.empty()) {
@@ -245,6 +261,7 @@ void ProxyGraphicsWriter::takeBytes(std::vector<std::uint8_t>& out) {
     // as soon as it is copied: the data is held about once throughout.
     std::vector<std::uint8_t>().swap(out);
     out.reserve(mSize);
+    populate(out.data(), mSize);
     out.insert(out.end(), mHead.begin(), mHead.end());
     std::vector<std::uint8_t>().swap(mHead);
     for (Block& b : mBlocks) {
