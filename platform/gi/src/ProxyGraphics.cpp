@@ -261,10 +261,12 @@ void ProxyGraphicsWriter::takeBytes(std::vector<std::uint8_t>& out) {
     // as soon as it is copied: the data is held about once throughout.
     std::vector<std::uint8_t>().swap(out);
     out.reserve(mSize);
-    populate(out.data(), mSize);
     out.insert(out.end(), mHead.begin(), mHead.end());
     std::vector<std::uint8_t>().swap(mHead);
     for (Block& b : mBlocks) {
+      // The room a block goes to is had just before (had all at once, it
+      // would be held beside the blocks not yet copied).
+      populate(out.data() + out.size(), b.used);
       out.insert(out.end(), b.data, b.data + b.used);
       ::munmap(b.data, kBlockBytes);
       b.data = nullptr;
