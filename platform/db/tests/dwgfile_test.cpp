@@ -952,6 +952,37 @@ TEST(DwgFileTest, LargeRecordsAndDrawingsSaveAsWhenHeldWhole) {
             static_cast<std::ptrdiff_t>(chunks.size() - 1));
 }
 
+// A large record whose filing writes back over its own bytes cannot go to
+// the file as it is filed: it is held whole after all, its DXF filed state
+// and its drawing file record the same bytes as its filing held whole.
+TEST(DwgFileTest, LargeRecordsThatWriteBackAreHeldWhole) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 300000, 10));
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  KxFileTestObject::sCountAfter = true;
+  std::vector<std::uint8_t> held;
+  {
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(kxp::FileOutForDrawing(a, held, true), Zcad::eOk);
+    a->close();
+  }
+  TempDir dir;
+  const std::wstring dxf = dir.file("back.dxf"), dwg = dir.file("back.dwg");
+  const Zcad::ErrorStatus dxfStatus = kxp::DxfOut(*d.db, dxf.c_str());
+  const Zcad::ErrorStatus dwgStatus = d.db->saveAs(dwg.c_str());
+  KxFileTestObject::sCountAfter = false;
+  ASSERT_EQ(dxfStatus, Zcad::eOk);
+  ASSERT_EQ(dwgStatus, Zcad::eOk);
+  ASSERT_GT(held.size(), std::size_t(2) << 20);
+  const std::vector<std::uint8_t> text = fileBytes(dxf);
+  std::vector<std::size_t> chunks;
+  EXPECT_TRUE(dxfFiledState(std::string(text.begin(), text.end()), held.size(), chunks) == held);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(loaded.readDwgFile(dwg.c_str()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+}
+
 // Saves stay byte for byte what the platform wrote before it streamed them:
 // the rich drawing against its file of that time, saved to a file and in
 // memory.
