@@ -851,12 +851,10 @@ private:
 };
 
 // The proxy graphics an object's record carries: for an entity of a
-// module's class, its drawing captured now (so that a host without the
-// module still shows it); for a proxy entity, the graphics it was read with.
-// Empty for everything else (an erased entity draws nothing).
-// The proxy graphics of an object: a proxy entity's own (not copied), or
-// the drawing of an entity of a class other programs do not know, captured
-// into scratch; null when there are none.
+// module's class, its drawing captured now into scratch (so that a host
+// without the module still shows it); for a proxy entity, the graphics it
+// was read with (not copied). Null for everything else (an erased entity
+// draws nothing).
 const std::vector<std::uint8_t>* graphicsOf(const DbStub* stub, const ClassEntry& entry,
                                             EntityGraphicsCapture capture, std::vector<std::uint8_t>& scratch) {
   scratch.clear();
