@@ -303,6 +303,19 @@ BENCHMARK(BM_CorridorStringEditWholeUndo)->Arg(100)->Arg(800)->Unit(benchmark::k
 // "CPU s"); "save/object" is the ratio of the save's memory to the object's,
 // "peak/object" that of the whole process's peak to the object's, and
 // "file MB" the size written.
+//
+// What the runs show: a save holds one copy of the corridor's drawing (the
+// proxy graphics both files carry for it, 16 MB at 1,000 regions and 129 MB
+// at 8,000) and nothing else of that size. The drawing is captured in
+// blocks that are given back as it is copied out once; in DXF it is let go
+// before the filed state is made, and the filed state (88 MB at 8,000
+// regions) is filed once to count its bytes and again straight into the
+// text, which goes to the file a megabyte at a time; the native file packs
+// and writes its body as the records are filed. So "save MB" is about the
+// drawing, 1.1 times the object from 2,000 regions on (a few MB of fixed
+// buffers at 100 regions), and at 8,000 regions either save peaks at about
+// 280 MB (the process held 146 MB before it). Time and memory grow linearly
+// in the regions (CPU time from 1,000 to 10,000 regions about 9 to 11 times).
 std::size_t CorridorBenchHeapBytes() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -352,10 +365,12 @@ void CorridorBenchSave(benchmark::State& state, bool dxf) {
   state.SetComplexityN(n);
 }
 
+// Native drawing file: peak about 280 MB at 8,000 regions.
 void BM_CorridorSaveNative(benchmark::State& state) { CorridorBenchSave(state, false); }
-BENCHMARK(BM_CorridorSaveNative)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CorridorSaveNative)->Arg(100)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// DXF (a file 19 times the native one): peak about 280 MB at 8,000 regions.
 void BM_CorridorSaveDxf(benchmark::State& state) { CorridorBenchSave(state, true); }
-BENCHMARK(BM_CorridorSaveDxf)->Arg(1000)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CorridorSaveDxf)->Arg(100)->Arg(1000)->Arg(2000)->Arg(8000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -851,27 +851,30 @@ private:
 };
 
 // The proxy graphics an object's record carries: for an entity of a
-// module's class, its drawing captured now (so that a host without the
-// module still shows it); for a proxy entity, the graphics it was read with.
-// Empty for everything else (an erased entity draws nothing).
-void graphicsOf(const DbStub* stub, const ClassEntry& entry, EntityGraphicsCapture capture,
-                std::vector<std::uint8_t>& out) {
-  out.clear();
-  if (!entry.entity) return;
+// module's class, its drawing captured now into scratch (so that a host
+// without the module still shows it); for a proxy entity, the graphics it
+// was read with (not copied). Null for everything else (an erased entity
+// draws nothing).
+const std::vector<std::uint8_t>* graphicsOf(const DbStub* stub, const ClassEntry& entry,
+                                            EntityGraphicsCapture capture, std::vector<std::uint8_t>& scratch) {
+  scratch.clear();
+  if (!entry.entity) return nullptr;
   if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(stub->object)) {
-    out = p->graphics();
-  } else if (capture != nullptr && !stub->erased && !isHostClass(entry.name) &&
-             ZcDbEntity::cast(stub->object) != nullptr) {
+    const std::vector<std::uint8_t>& kept = p->graphics();
+    return kept.empty() || kept.size() > kMaxGraphicsSize ? nullptr : &kept;
+  }
+  if (capture != nullptr && !stub->erased && !isHostClass(entry.name) &&
+      ZcDbEntity::cast(stub->object) != nullptr) {
     // The entity draws while open for read (it stays open as it was when
     // it is open for write already).
     ZcDbEntity* ent = nullptr;
     const bool opened = zcdbOpenObject(ent, ZcDbObjectId::fromStub(const_cast<DbStub*>(stub)), ZcDb::kForRead) ==
                         Zcad::eOk;
     if (!opened) ent = stub->object->isReadEnabled() ? ZcDbEntity::cast(stub->object) : nullptr;
-    if (ent != nullptr && !capture(ent, out)) out.clear();
+    if (ent != nullptr && !capture(ent, scratch)) scratch.clear();
     if (opened) ent->close();
   }
-  if (out.size() > kMaxGraphicsSize) out.clear();
+  return scratch.empty() || scratch.size() > kMaxGraphicsSize ? nullptr : &scratch;
 }
 
 // Where the bytes of a file go as they are made: a buffer in memory or a
@@ -1195,12 +1198,12 @@ Zcad::ErrorStatus writeDrawing(ZcDbDatabase& db, FileOut& fileOut, DrawingPackin
     }
     if (es != Zcad::eOk) return es;
     const std::size_t size = one.size();
-    graphicsOf(s, classes.entries()[classOf[i]], capture, graphics);
+    const std::vector<std::uint8_t>* drawn = graphicsOf(s, classes.entries()[classOf[i]], capture, graphics);
     record.clear();
     writeVarint(record, s->handle.value() - previous);
     previous = s->handle.value();
     writeVarint(record, classOf[i]);
-    record.push_back(static_cast<std::uint8_t>(graphics.empty() ? 0 : kRecordGraphics));
+    record.push_back(static_cast<std::uint8_t>(drawn == nullptr ? 0 : kRecordGraphics));
     writeVarint(record, size);
     body.add(record.data(), record.size());
     if (one.overLimit()) {
@@ -1215,12 +1218,15 @@ Zcad::ErrorStatus writeDrawing(ZcDbDatabase& db, FileOut& fileOut, DrawingPackin
     } else {
       body.add(one.data(), size);
     }
-    if (!graphics.empty()) {
+    if (drawn != nullptr) {
       record.clear();
-      writeVarint(record, graphics.size());
+      writeVarint(record, drawn->size());
       body.add(record.data(), record.size());
-      body.add(graphics.data(), graphics.size());
+      body.add(drawn->data(), drawn->size());
     }
+    // A large drawing is let go once it is in the body (the scratch keeps
+    // the room of the usual ones).
+    if (graphics.capacity() > kRecordHeldBytes) std::vector<std::uint8_t>().swap(graphics);
     // A failed packing or write stops the save at once.
     if ((i & 1023) == 0 && !body.ok()) break;
   }

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <functional>
@@ -380,7 +381,8 @@ using DxfTextSink = std::function<Zcad::ErrorStatus(std::string_view)>;
 class DxfWriter {
 public:
   DxfWriter(ZcDbDatabase& db, int precision, DxfTextSink sink = nullptr)
-      : mDb(db), mF(&db, precision), mSink(std::move(sink)), mWrittenMark(NewWalkMark()) {
+      : mDb(db), mF(&db, precision), mSink(std::move(sink)), mFiled(ZcDb::kFileFiler, &db),
+        mWrittenMark(NewWalkMark()) {
     // The text goes on in pieces as it is written, within a record too.
     if (mSink) mF.setTextSink(mSink, kSinkPiece);
   }
@@ -407,6 +409,9 @@ public:
 private:
   // The text handed on at a time.
   static constexpr std::size_t kSinkPiece = std::size_t(1) << 20;
+  // Filed states of up to this many bytes are held whole (see
+  // writeFiledState).
+  static constexpr std::size_t kHeldStateBytes = std::size_t(1) << 20;
 
   // What the writer needs of a class, found once per class.
   struct ClassFacts {
@@ -774,6 +779,9 @@ private:
         if (!graphics.empty()) mF.setEntityGroups([this, &graphics] { writeProxyGraphics(graphics); });
         es = obj->dxfOutFields(&mF);
         mF.endEntityGroups(es == Zcad::eOk);
+        // The drawing is written: it is let go before the filed state is
+        // made, so the two are not held at once.
+        std::vector<std::uint8_t>().swap(graphics);
         if (es == Zcad::eOk) es = writeFiledState(obj);
         if (es == Zcad::eOk) es = writeXData(obj);
       }
@@ -807,22 +815,93 @@ private:
     }
   }
 
+  // The filed state of an object (group 90 its byte count, 310 chunks of
+  // kChunk bytes). A state of up to kHeldStateBytes is filed once into a
+  // scratch filer that keeps its room; a larger one is filed once to learn
+  // its size and again straight into the chunks, so it is never held whole
+  // (filing is deterministic: a different count fails the write).
   Zcad::ErrorStatus writeFiledState(const ZcDbObject* obj) {
-    std::vector<std::uint8_t> bytes;
+    MemoryDwgFiler& f = mFiled;
+    f.clear();
     // The file defines no erased object: references to one are filed null.
-    Zcad::ErrorStatus es = FileOutForDrawing(obj, bytes, true);
-    if (es != Zcad::eOk) return es;
-    if (bytes.size() > 0x7FFFFFFF) return Zcad::eFileTooLarge;
-    mF.writeString(ZcDb::kDxfSubclass, kFiledStateMarker);
-    mF.writeInt32(ZcDb::kDxfInt32, static_cast<std::int32_t>(bytes.size()));
-    for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
-      ads_binary chunk;
-      chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
-      chunk.buf = reinterpret_cast<char*>(bytes.data() + off);
-      mF.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+    f.setWritesErasedAsNull(true);
+    f.setBufferLimit(kHeldStateBytes);
+    Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &f);
+    if (es == Zcad::eOk) es = f.filerStatus();
+    if (es == Zcad::eOk && f.overLimit() && !f.appendedOnly()) {
+      // Filed with writes over earlier bytes: held whole after all.
+      f.setBufferLimit(static_cast<std::size_t>(-1));
+      f.clear();
+      es = DatabaseAccess::fileOut(obj, &f);
+      if (es == Zcad::eOk) es = f.filerStatus();
     }
+    if (es != Zcad::eOk) {
+      f.clear();
+      return es;
+    }
+    const std::size_t size = f.size();
+    if (size > 0x7FFFFFFF) {
+      f.clear();
+      return Zcad::eFileTooLarge;
+    }
+    mF.writeString(ZcDb::kDxfSubclass, kFiledStateMarker);
+    mF.writeInt32(ZcDb::kDxfInt32, static_cast<std::int32_t>(size));
+    if (f.overLimit()) {
+      ChunkSink chunks(mF);
+      f.passTo(&chunks);
+      es = DatabaseAccess::fileOut(obj, &f);
+      if (es == Zcad::eOk) es = f.filerStatus();
+      if (es == Zcad::eOk && f.size() != size) es = Zcad::eFilerError;
+      if (es == Zcad::eOk) chunks.finish();
+    } else {
+      writeChunks(f.data(), size);
+    }
+    // A scratch filer grown past the usual record gives its room back.
+    if (f.buffer().capacity() > kHeldStateBytes) f.setBuffer({});
+    f.clear();
+    if (es != Zcad::eOk) return es;
     return mF.filerStatus();
   }
+
+  void writeChunks(const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t off = 0; off < size; off += kChunk) {
+      ads_binary chunk;
+      chunk.clen = static_cast<short>(std::min(kChunk, size - off));
+      chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(bytes + off));
+      mF.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+    }
+  }
+
+  // Takes filed bytes as they are made and writes them as chunks of
+  // kChunk bytes, the same chunks as bytes held whole give.
+  class ChunkSink final : public MemoryDwgFiler::ByteSink {
+  public:
+    explicit ChunkSink(DxfWriterFiler& f) : mF(f) {}
+    void take(const std::uint8_t* p, std::size_t n) override {
+      while (n > 0) {
+        const std::size_t step = std::min(n, kChunk - mUsed);
+        std::memcpy(mChunk + mUsed, p, step);
+        mUsed += step;
+        p += step;
+        n -= step;
+        if (mUsed == kChunk) finish();
+      }
+    }
+    // Writes the last, shorter chunk.
+    void finish() {
+      if (mUsed == 0) return;
+      ads_binary chunk;
+      chunk.clen = static_cast<short>(mUsed);
+      chunk.buf = reinterpret_cast<char*>(mChunk);
+      mF.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+      mUsed = 0;
+    }
+
+  private:
+    DxfWriterFiler& mF;
+    std::uint8_t mChunk[kChunk];
+    std::size_t mUsed = 0;
+  };
 
   Zcad::ErrorStatus writeXData(const ZcDbObject* obj) {
     resbuf* xd = obj->xData(nullptr);
@@ -991,6 +1070,8 @@ private:
   ZcDbDatabase& mDb;
   DxfWriterFiler mF;
   DxfTextSink mSink;
+  // The scratch filer of the filed states (see writeFiledState).
+  MemoryDwgFiler mFiled;
   std::vector<DbStub*> mLive;
   // Slots written carry this mark (a record is written once).
   std::uint32_t mWrittenMark;

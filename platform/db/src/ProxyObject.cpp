@@ -340,7 +340,8 @@ Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint
   Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &filer);
   if (es == Zcad::eOk) es = filer.filerStatus();
   if (es != Zcad::eOk) return es;
-  bytes = filer.buffer();
+  // Moved out, not copied: the filer is done with them.
+  bytes = std::move(filer.buffer());
   return Zcad::eOk;
 }
 

@@ -63,6 +63,9 @@ public:
   std::vector<double> series() const { assertReadEnabled(); return mSeries; }
   // Not filed: makes the next file filing fail (a save that breaks).
   static inline bool sFailFileFiling = false;
+  // Not filed: the series count is written after the series, over room
+  // left for it (the same bytes, written back over earlier ones).
+  static inline bool sCountAfter = false;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override {
     Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer);
@@ -77,6 +80,17 @@ public:
     filer->writeString(mName);
     filer->writePoint3d(mPoint);
     filer->writeHardPointerId(mRef);
+    if (sCountAfter) {
+      // The count filled in over its room once the series is written.
+      const std::int64_t at = filer->tell();
+      filer->writeUInt32(0);
+      for (double d : mSeries) filer->writeDouble(d);
+      const std::int64_t end = filer->tell();
+      filer->seek(at, 0);
+      filer->writeUInt32(static_cast<std::uint32_t>(mSeries.size()));
+      filer->seek(end, 0);
+      return filer->filerStatus();
+    }
     filer->writeUInt32(static_cast<std::uint32_t>(mSeries.size()));
     for (double d : mSeries) filer->writeDouble(d);
     return filer->filerStatus();

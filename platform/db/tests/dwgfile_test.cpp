@@ -879,6 +879,110 @@ TEST(DwgFileTest, StreamedSaveIsTheStoredBodyPackedInOneCall) {
   kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
 }
 
+// A stand-in capture that draws large: about 1.5 MB of pseudo-random bytes
+// that follow from the entity's handle.
+bool largeGraphics(const ZcDbEntity* ent, std::vector<std::uint8_t>& bytes) {
+  std::uint64_t bits = ent->objectId().handle().value() * 0x9E3779B97F4A7C15ull + 1;
+  bytes.resize((std::size_t(3) << 19) + 4 * (bits % 1000));
+  for (std::uint8_t& b : bytes) {
+    bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+    b = static_cast<std::uint8_t>(bits >> 24);
+  }
+  return true;
+}
+
+// The filed state a DXF text gives for the record whose state has `size`
+// bytes (group 90 after the marker), decoded from its 310 chunks; `chunks`
+// tells the length of each.
+std::vector<std::uint8_t> dxfFiledState(const std::string& text, std::size_t size, std::vector<std::size_t>& chunks) {
+  const std::string head = "\nKxDbFiledState\n 90\n" + std::to_string(size) + "\n";
+  std::size_t at = text.find(head);
+  std::vector<std::uint8_t> out;
+  if (at == std::string::npos) return out;
+  at += head.size();
+  const auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  while (text.compare(at, 4, "310\n") == 0) {
+    const std::size_t end = text.find('\n', at + 4);
+    chunks.push_back((end - at - 4) / 2);
+    for (std::size_t i = at + 4; i + 1 < end; i += 2)
+      out.push_back(static_cast<std::uint8_t>(nibble(text[i]) * 16 + nibble(text[i + 1])));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A drawing of the size of a large corridor, in small: a record of 2.4 MB
+// (past what a save holds whole) and custom entities whose drawings are 1.5
+// MB each. Its DXF text and drawing file are byte for byte those of the
+// writers that held every record and drawing whole (their sizes and
+// checksums as those wrote them), and the large record's filed state in
+// the DXF text is its filing held whole, in chunks of 127 bytes.
+TEST(DwgFileTest, LargeRecordsAndDrawingsSaveAsWhenHeldWhole) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 300000, 200));
+  CaptureInstalled capture(&largeGraphics);
+  TempDir dir;
+  const std::wstring dxf = dir.file("large.dxf"), dwg = dir.file("large.dwg");
+  ASSERT_EQ(kxp::DxfOut(*d.db, dxf.c_str()), Zcad::eOk);
+  ASSERT_EQ(d.db->saveAs(dwg.c_str()), Zcad::eOk);
+  const std::vector<std::uint8_t> dxfBytes = fileBytes(dxf), dwgBytes = fileBytes(dwg);
+  const auto crc = [](const std::vector<std::uint8_t>& b) {
+    return crc32(0, b.data(), static_cast<uInt>(b.size()));
+  };
+  EXPECT_EQ(dxfBytes.size(), 17956275u);
+  EXPECT_EQ(crc(dxfBytes), 366676933u);
+  EXPECT_EQ(dwgBytes.size(), 8657366u);
+  EXPECT_EQ(crc(dwgBytes), 558161692u);
+
+  std::vector<std::uint8_t> held;
+  {
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(kxp::FileOutForDrawing(a, held, true), Zcad::eOk);
+    a->close();
+  }
+  ASSERT_GT(held.size(), std::size_t(2) << 20);
+  std::vector<std::size_t> chunks;
+  const std::vector<std::uint8_t> state =
+      dxfFiledState(std::string(dxfBytes.begin(), dxfBytes.end()), held.size(), chunks);
+  EXPECT_TRUE(state == held);
+  ASSERT_FALSE(chunks.empty());
+  EXPECT_EQ(chunks.size(), (held.size() + 126) / 127);
+  EXPECT_EQ(std::count(chunks.begin(), chunks.end() - 1, std::size_t(127)),
+            static_cast<std::ptrdiff_t>(chunks.size() - 1));
+}
+
+// A large record whose filing writes back over its own bytes cannot go to
+// the file as it is filed: it is held whole after all, its DXF filed state
+// and its drawing file record the same bytes as its filing held whole.
+TEST(DwgFileTest, LargeRecordsThatWriteBackAreHeldWhole) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  ASSERT_NO_FATAL_FAILURE(addSeries(d, 300000, 10));
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  KxFileTestObject::sCountAfter = true;
+  std::vector<std::uint8_t> held;
+  {
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(kxp::FileOutForDrawing(a, held, true), Zcad::eOk);
+    a->close();
+  }
+  TempDir dir;
+  const std::wstring dxf = dir.file("back.dxf"), dwg = dir.file("back.dwg");
+  const Zcad::ErrorStatus dxfStatus = kxp::DxfOut(*d.db, dxf.c_str());
+  const Zcad::ErrorStatus dwgStatus = d.db->saveAs(dwg.c_str());
+  KxFileTestObject::sCountAfter = false;
+  ASSERT_EQ(dxfStatus, Zcad::eOk);
+  ASSERT_EQ(dwgStatus, Zcad::eOk);
+  ASSERT_GT(held.size(), std::size_t(2) << 20);
+  const std::vector<std::uint8_t> text = fileBytes(dxf);
+  std::vector<std::size_t> chunks;
+  EXPECT_TRUE(dxfFiledState(std::string(text.begin(), text.end()), held.size(), chunks) == held);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(loaded.readDwgFile(dwg.c_str()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+}
+
 // Saves stay byte for byte what the platform wrote before it streamed them:
 // the rich drawing against its file of that time, saved to a file and in
 // memory.

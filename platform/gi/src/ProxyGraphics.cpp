@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
+
+#include <sys/mman.h>
 
 #include <db/Database.h>
 #include <db/EntityGraphicsCapture.h>
@@ -22,15 +25,22 @@ namespace kxp {
 
 // --- writer ---
 
+ProxyGraphicsWriter::ProxyGraphicsWriter() = default;
+ProxyGraphicsWriter::~ProxyGraphicsWriter() { release(); }
+
 void ProxyGraphicsWriter::i32(std::int32_t v) {
   const auto u = static_cast<std::uint32_t>(v);
-  for (int k = 0; k < 4; ++k) mData.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+  const std::uint8_t b[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                             static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+  mCommand.insert(mCommand.end(), b, b + 4);
 }
 
 void ProxyGraphicsWriter::real(double v) {
   std::uint64_t u = 0;
   std::memcpy(&u, &v, sizeof u);
-  for (int k = 0; k < 8; ++k) mData.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+  std::uint8_t b[8];
+  for (int k = 0; k < 8; ++k) b[k] = static_cast<std::uint8_t>(u >> (8 * k));
+  mCommand.insert(mCommand.end(), b, b + 8);
 }
 
 void ProxyGraphicsWriter::point(const ZcGePoint3d& p) {
@@ -46,16 +56,46 @@ void ProxyGraphicsWriter::vector(const ZcGeVector3d& v) {
 }
 
 void ProxyGraphicsWriter::begin(Command type) {
-  mStart = mData.size();
+  mCommand.clear();
   i32(0);  // the size, set by end()
   i32(type);
 }
 
 void ProxyGraphicsWriter::end() {
-  while ((mData.size() - mStart) % 4 != 0) mData.push_back(0);
-  const auto size = static_cast<std::uint32_t>(mData.size() - mStart);
-  for (int k = 0; k < 4; ++k) mData[mStart + k] = static_cast<std::uint8_t>(size >> (8 * k));
+  while (mCommand.size() % 4 != 0) mCommand.push_back(0);
+  const auto size = static_cast<std::uint32_t>(mCommand.size());
+  for (int k = 0; k < 4; ++k) mCommand[k] = static_cast<std::uint8_t>(size >> (8 * k));
+  append(mCommand.data(), mCommand.size());
   ++mCount;
+}
+
+void ProxyGraphicsWriter::append(const std::uint8_t* p, std::size_t n) {
+  if (mBlocks.empty() && mHead.size() + n <= kHeadBytes) {
+    mHead.insert(mHead.end(), p, p + n);
+    mSize += n;
+    return;
+  }
+  while (n > 0) {
+    if (mBlocks.empty() || mBlocks.back().used == kBlockBytes) {
+      // Its pages had at once (one call rather than a fault a page).
+      void* m = ::mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                       -1, 0);
+      if (m == MAP_FAILED) throw std::bad_alloc();
+      mBlocks.push_back(Block{static_cast<std::uint8_t*>(m), 0});
+    }
+    Block& b = mBlocks.back();
+    const std::size_t step = std::min(n, kBlockBytes - b.used);
+    std::memcpy(b.data + b.used, p, step);
+    b.used += step;
+    mSize += step;
+    p += step;
+    n -= step;
+  }
+}
+
+void ProxyGraphicsWriter::release() {
+  for (const Block& b : mBlocks) ::munmap(b.data, kBlockBytes);
+  mBlocks.clear();
 }
 
 void ProxyGraphicsWriter::circle(const ZcGePoint3d& center, double radius, const ZcGeVector3d& normal) {
@@ -80,6 +120,7 @@ void ProxyGraphicsWriter::arc(const ZcGePoint3d& center, double radius, const Zc
 
 void ProxyGraphicsWriter::polyline(const std::vector<ZcGePoint3d>& points) {
   begin(kPolyline);
+  mCommand.reserve(12 + 24 * points.size());
   i32(static_cast<std::int32_t>(points.size()));
   for (const ZcGePoint3d& p : points) point(p);
   end();
@@ -87,6 +128,7 @@ void ProxyGraphicsWriter::polyline(const std::vector<ZcGePoint3d>& points) {
 
 void ProxyGraphicsWriter::polygon(const std::vector<ZcGePoint3d>& points) {
   begin(kPolygon);
+  mCommand.reserve(12 + 24 * points.size());
   i32(static_cast<std::int32_t>(points.size()));
   for (const ZcGePoint3d& p : points) point(p);
   end();
@@ -116,8 +158,8 @@ void ProxyGraphicsWriter::text(const ZcGePoint3d& position, const ZcGeVector3d& 
   real(widthFactor);
   real(oblique);
   auto unit = [this](std::uint32_t u) {
-    mData.push_back(static_cast<std::uint8_t>(u));
-    mData.push_back(static_cast<std::uint8_t>(u >> 8));
+    mCommand.push_back(static_cast<std::uint8_t>(u));
+    mCommand.push_back(static_cast<std::uint8_t>(u >> 8));
   };
   for (wchar_t ch : text) {
     auto c = static_cast<std::uint32_t>(ch);
@@ -188,16 +230,51 @@ void setProxyGraphicsHeader(std::uint8_t* at, std::size_t total, int commands) {
 }  // namespace
 
 std::vector<std::uint8_t> ProxyGraphicsWriter::bytes() const {
-  std::vector<std::uint8_t> out(mData);
+  std::vector<std::uint8_t> out;
+  out.reserve(mSize);
+  out.insert(out.end(), mHead.begin(), mHead.end());
+  for (const Block& b : mBlocks) out.insert(out.end(), b.data, b.data + b.used);
   setProxyGraphicsHeader(out.data(), out.size(), mCount);
   return out;
 }
 
+namespace {
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+// The pages of fresh memory about to be written, had in one call rather
+// than a fault a page (nothing happens where the system cannot).
+void populate(std::uint8_t* at, std::size_t n) {
+  constexpr std::uintptr_t kPage = 4096;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(at) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(at) + n) & ~(kPage - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+}  // namespace
+
 void ProxyGraphicsWriter::takeBytes(std::vector<std::uint8_t>& out) {
-  setProxyGraphicsHeader(mData.data(), mData.size(), mCount);
-  out = std::move(mData);
-  mData.assign(kHeaderBytes, 0);
-  mStart = 0;
+  setProxyGraphicsHeader(mHead.data(), mSize, mCount);
+  if (mBlocks.empty()) {
+    out = std::move(mHead);
+  } else {
+    // Copied out once, into room of the exact size, each block given back
+    // as soon as it is copied: the data is held about once throughout.
+    std::vector<std::uint8_t>().swap(out);
+    out.reserve(mSize);
+    out.insert(out.end(), mHead.begin(), mHead.end());
+    std::vector<std::uint8_t>().swap(mHead);
+    for (Block& b : mBlocks) {
+      // The room a block goes to is had just before (had all at once, it
+      // would be held beside the blocks not yet copied).
+      populate(out.data() + out.size(), b.used);
+      out.insert(out.end(), b.data, b.data + b.used);
+      ::munmap(b.data, kBlockBytes);
+      b.data = nullptr;
+    }
+    mBlocks.clear();
+  }
+  mHead.assign(kHeaderBytes, 0);
+  mSize = kHeaderBytes;
   mCount = 0;
 }
 

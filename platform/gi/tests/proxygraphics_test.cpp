@@ -162,6 +162,79 @@ using kxp::testing::runProgram;
 
 using kxp::testing::ezdxfAvailable;
 
+// Proxy graphics of many megabytes: the commands land in the writer's
+// first room and then in blocks, one command straddling two of them. The
+// data is what an encoder that writes every byte in turn gives, through
+// bytes() and takeBytes() alike, and the writer starts afresh after the take.
+TEST(ProxyGraphicsTest, LargeDataIsTheSameAsEncodedByteByByte) {
+  std::vector<std::uint8_t> expected(8, 0);
+  auto put = [&expected](std::uint64_t v, int n) {
+    for (int k = 0; k < n; ++k) expected.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  };
+  auto putReal = [&put](double d) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    put(u, 8);
+  };
+  kxp::ProxyGraphicsWriter w;
+  int commands = 0;
+  // Lengths of the polylines: short ones, one of 250,000 points (6 MB, more
+  // than a block) once the first room is full, then short ones again.
+  std::vector<std::size_t> lengths;
+  for (int i = 0; i < 12000; ++i) lengths.push_back(1 + static_cast<std::size_t>(i % 7) * 3);
+  lengths.push_back(250000);
+  for (int i = 0; i < 40000; ++i) lengths.push_back(2 + static_cast<std::size_t>(i % 11));
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    std::vector<ZcGePoint3d> pts;
+    for (std::size_t k = 0; k < lengths[i]; ++k) pts.emplace_back(double(i), k * 0.5, -double(k));
+    w.polyline(pts);
+    put(12 + 24 * pts.size(), 4);
+    put(6, 4);
+    put(pts.size(), 4);
+    for (const ZcGePoint3d& p : pts) putReal(p.x), putReal(p.y), putReal(p.z);
+    w.color(static_cast<std::int32_t>(i % 256));
+    put(12, 4);
+    put(14, 4);
+    put(i % 256, 4);
+    commands += 2;
+  }
+  for (int k = 0; k < 4; ++k) expected[k] = static_cast<std::uint8_t>(expected.size() >> (8 * k));
+  for (int k = 0; k < 4; ++k) expected[4 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(commands) >> (8 * k));
+  ASSERT_GT(expected.size(), std::size_t(12) << 20);
+  EXPECT_EQ(w.commandCount(), commands);
+  EXPECT_TRUE(w.bytes() == expected);
+  std::vector<std::uint8_t> taken(100, 1);
+  w.takeBytes(taken);
+  EXPECT_EQ(taken.size(), expected.size());
+  EXPECT_TRUE(taken == expected);
+  // Empty after the take: a new drawing starts at the header.
+  EXPECT_EQ(w.commandCount(), 0);
+  w.fill(true);
+  const std::vector<std::uint8_t> one = w.bytes();
+  EXPECT_EQ(one, (std::vector<std::uint8_t>{20, 0, 0, 0, 1, 0, 0, 0, 12, 0, 0, 0, 20, 0, 0, 0, 1, 0, 0, 0}));
+}
+
+// The capture of a drawing of tens of megabytes gives the bytes it gave
+// when its data grew in one array (their size and hash as that wrote them).
+TEST(ProxyGraphicsTest, LargeCaptureIsTheDataOfTheEarlierWriter) {
+  GiTestShape shape([](ZcGiWorldDraw* wd) {
+    ZcGiSubEntityTraits& t = wd->subEntityTraits();
+    for (int i = 0; i < 60000; ++i) {
+      t.setColor(static_cast<std::uint16_t>(1 + i % 3));
+      ZcGePoint3d pts[20];
+      for (int k = 0; k < 20; ++k) pts[k].set(i * 0.25 + k, (k % 2) * 1.5, i % 5);
+      wd->geometry().polyline(20, pts);
+    }
+    return true;
+  });
+  std::vector<std::uint8_t> b;
+  ASSERT_TRUE(kxp::CaptureProxyGraphics(&shape, b));
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (std::uint8_t c : b) hash = (hash ^ c) * 0x100000001B3ull;
+  EXPECT_EQ(b.size(), 30240020u);
+  EXPECT_EQ(hash, 7554105617665949394ull);
+}
+
 TEST(ProxyGraphicsTest, DxfCarriesTheDrawingAndKeepsTheData) {
   KxTestPlate::rxInit();
   GiDatabase d;

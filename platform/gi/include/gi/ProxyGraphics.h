@@ -91,6 +91,11 @@ public:
     kUnicodeText = 36
   };
 
+  ProxyGraphicsWriter();
+  ~ProxyGraphicsWriter();
+  ProxyGraphicsWriter(const ProxyGraphicsWriter&) = delete;
+  ProxyGraphicsWriter& operator=(const ProxyGraphicsWriter&) = delete;
+
   void circle(const ZcGePoint3d& center, double radius, const ZcGeVector3d& normal);
   void arc(const ZcGePoint3d& center, double radius, const ZcGeVector3d& normal, const ZcGeVector3d& startVector,
            double sweep, std::int32_t arcType);
@@ -127,11 +132,29 @@ private:
   void point(const ZcGePoint3d& p);
   void vector(const ZcGeVector3d& v);
 
-  // The header's room (set by bytes() and takeBytes()), then the commands.
-  std::vector<std::uint8_t> mData = std::vector<std::uint8_t>(kHeaderBytes, 0);
-  std::size_t mStart = 0;
+  // Appends the bytes of a finished command to the data.
+  void append(const std::uint8_t* p, std::size_t n);
+  // Gives back the mapped blocks; the data is then the header's room only.
+  void release();
+
+  // The command being written (its size is set when it ends).
+  std::vector<std::uint8_t> mCommand;
+  // The data: the header's room (set by bytes() and takeBytes()) and the
+  // first commands in mHead, on the heap; once that holds kHeadBytes, the
+  // rest in blocks of kBlockBytes mapped for them, so that a large drawing
+  // is never copied as it grows and is held once when taken (each block is
+  // given back as soon as it is copied out).
+  std::vector<std::uint8_t> mHead = std::vector<std::uint8_t>(kHeaderBytes, 0);
+  struct Block {
+    std::uint8_t* data;
+    std::size_t used;
+  };
+  std::vector<Block> mBlocks;
+  std::size_t mSize = kHeaderBytes;
   int mCount = 0;
   static constexpr std::size_t kHeaderBytes = 8;
+  static constexpr std::size_t kHeadBytes = std::size_t(1) << 20;
+  static constexpr std::size_t kBlockBytes = std::size_t(4) << 20;
 };
 
 // The proxy graphics of an entity's drawing; false when it draws nothing
