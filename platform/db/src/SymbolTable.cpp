@@ -29,6 +29,9 @@ namespace {
 constexpr std::uint32_t kTableVersion = 1;
 constexpr std::uint32_t kRecordVersion = 1;
 constexpr std::int16_t kDependentBits = 16 | 32;
+// The kind of a table's partial undo record: records were appended after the
+// number of records it holds.
+constexpr std::uint32_t kUndoAppend = 1;
 
 // A set of ids of live objects (never null) by their slots: open addressing
 // in one array that doubles when half full, so the members of a large table
@@ -373,7 +376,7 @@ Zcad::ErrorStatus ZcDbSymbolTable::add(ZcDbObjectId& recordId, ZcDbSymbolTableRe
   if (pRecord->validateName(name) != Zcad::eOk) return Zcad::eInvalidSymbolTableName;
   if (!pRecord->allowsSharedName(name) && !findLive(name, ZcDbObjectId()).isNull())
     return Zcad::eDuplicateRecordName;
-  assertWriteEnabled();
+  fileAppendUndo(true);
   if (name != pRecord->mName) {
     pRecord->mName = name;
     pRecord->nameChanged();
@@ -385,6 +388,53 @@ Zcad::ErrorStatus ZcDbSymbolTable::add(ZcDbObjectId& recordId, ZcDbSymbolTableRe
   mIds.append(recordId);
   kxp::SymbolIndex& idx = index();
   idx.byName[std::wstring(ZcDbSymbolTableRecord::foldName(name).View())].push_back(recordId);
+  return Zcad::eOk;
+}
+
+void ZcDbSymbolTable::fileAppendUndo(bool recordModified) {
+  assertWriteEnabled(false, recordModified);
+  ZcDbDwgFiler* filer = undoFiler();
+  if (filer == nullptr) return;
+  filer->writeAddress(ZcDbSymbolTable::desc());
+  filer->writeUInt32(kxp::kUndoAppend);
+  filer->writeUInt32(static_cast<std::uint32_t>(mIds.length()));
+  // Asking again ends the record here, so that it comes before what the new
+  // record files when it joins the database (its creation), in the order a
+  // state of the whole table taken at this point would have.
+  undoFiler();
+}
+
+Zcad::ErrorStatus ZcDbSymbolTable::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != ZcDbSymbolTable::desc()) return ZcDbObject::applyPartialUndo(filer, classObj);
+  std::uint32_t kind = 0, count = 0;
+  filer->readUInt32(&kind);
+  filer->readUInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // Records are undone newest first, so the list is as the append left it:
+  // the records before it, then those it appended.
+  if (kind != kxp::kUndoAppend || count > static_cast<std::uint32_t>(mIds.length())) return Zcad::eInvalidInput;
+  assertWriteEnabled(false, true);
+  const int keep = static_cast<int>(count);
+  if (mpIndex && mpIndex->valid) {
+    // Each record taken out is the last of its name in the index; an index
+    // that says otherwise is built again at the next look-up.
+    kxp::SymbolIndex& idx = *mpIndex;
+    for (int i = mIds.length(); i-- > keep;) {
+      const ZcDbSymbolTableRecord* rec = kxp::Peek<ZcDbSymbolTableRecord>(mIds[i]);
+      if (rec == nullptr) continue;  // never indexed
+      auto it = idx.byName.find(std::wstring(ZcDbSymbolTableRecord::foldName(rec->mName).View()));
+      if (it == idx.byName.end() || it->second.empty() || it->second.back() != mIds[i]) {
+        idx.valid = false;
+        break;
+      }
+      it->second.pop_back();
+      if (it->second.empty()) idx.byName.erase(it);
+    }
+    // uniqueName starts again from the smallest free number, as after the
+    // table's whole state is read back.
+    idx.nextNumber.clear();
+  }
+  mIds.setLogicalLength(keep);
   return Zcad::eOk;
 }
 
@@ -698,9 +748,12 @@ Zcad::ErrorStatus ZcDbSymbolTableRecord::wblockClone(ZcRxObject* pOwnerObject, Z
 
   ZcDbObject* tableOpen = nullptr;
   const bool opened = zcdbOpenObject(tableOpen, destTable->objectId(), ZcDb::kForWrite) == Zcad::eOk;
+  // The append is filed for undo before the clone joins the database, also
+  // when the caller holds the table open for write.
+  if (destTable->isWriteEnabled()) destTable->fileAppendUndo(false);
   Zcad::ErrorStatus es = ZcDbObject::wblockClone(destTable, pClonedObject, idMap, isPrimary);
   if (es == Zcad::eOk && pClonedObject != nullptr) {
-    if (opened) destTable->assertWriteEnabled();
+    if (opened) destTable->assertWriteEnabled(false, true);
     destTable->mIds.append(pClonedObject->objectId());
     destTable->invalidateIndex();
   }

@@ -105,6 +105,13 @@ public:
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
 
+  // Undo. An added record is filed as a partial undo record (the number of
+  // records before it, to which undo cuts the list back), so that an open
+  // that adds records costs what the records cost, not a copy of the whole
+  // table; every other change files the whole table before it.
+  bool filesChangesByPart() const override { return true; }
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+
   // --- platform ---
   // Record ids in table order.
   ZcDbObjectIdArray recordIds(bool includeErased = false) const;
@@ -130,6 +137,9 @@ private:
   ZcDbObjectId findLive(const wchar_t* name, ZcDbObjectId except) const;
   kxp::SymbolIndex& index() const;
   void invalidateIndex();
+  // The write check of an append of a record to mIds: files the partial undo
+  // record that takes it back.
+  void fileAppendUndo(bool recordModified);
 
   ZcDbObjectIdArray mIds;
   mutable std::unique_ptr<kxp::SymbolIndex> mpIndex;
