@@ -315,17 +315,85 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
 // By station, ascending, by exchange: each record is swapped with every
 // later one of a smaller station (kind, station and text together). The
 // count of records.
-int KxDbAlignmentErrorStyle::PlanChecks::sortByStation() {
+//
+// The order the exchange gives is computed without the exchange:
+// - a station that is not a number is below none and has none below it: its
+//   record never moves, and the others are sorted around it;
+// - the rest come out by station, ascending;
+// - records of one station v come out in an order that depends only on where
+//   the records of smaller stations lie among them. Restricted to the records
+//   of stations <= v the exchange does its own passes, and a pass that starts
+//   on a record of v carries it over the records of v that follow, up to the
+//   first record of a smaller station, and leaves it there. With c(r) the
+//   count of smaller stations ahead of record r and m the count of smaller
+//   stations in all, that is a queue of the records of v: each record joins it
+//   in list order, and between the joins at counts c and c' the queue turns
+//   (front to back) c' - c times, then m - c times after the last join.
+int kxag::sortRecordsByStation(ZcArray<int>& kinds, ZcArray<double>& stations, ZcArray<CString>& texts) {
   const int n = kinds.length();
-  for (int i = 0; i + 1 < n; ++i)
-    for (int j = i + 1; j < n; ++j)
-      if (stations[i] > stations[j]) {
-        std::swap(kinds[i], kinds[j]);
-        std::swap(stations[i], stations[j]);
-        std::swap(texts[i], texts[j]);
-      }
+  if (n < 2) return n;
+  // The records with a number, in list order, and their places.
+  std::vector<int> numbered;
+  numbered.reserve(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k)
+    if (!std::isnan(stations[k])) numbered.push_back(k);
+  const int count = static_cast<int>(numbered.size());
+  // Rank of each record's station among the distinct stations (-0 and 0 are
+  // one station, as the comparison has them).
+  std::vector<int> byStation(numbered);
+  std::stable_sort(byStation.begin(), byStation.end(), [&](int a, int b) { return stations[a] < stations[b]; });
+  std::vector<int> rank(static_cast<size_t>(n), -1);
+  std::vector<int> firstOfRank;  // the count of stations below each rank
+  for (int k = 0; k < count; ++k) {
+    if (k == 0 || stations[byStation[k - 1]] < stations[byStation[k]]) firstOfRank.push_back(k);
+    rank[byStation[k]] = static_cast<int>(firstOfRank.size()) - 1;
+  }
+  const int ranks = static_cast<int>(firstOfRank.size());
+  // c(r): the records of a smaller station ahead of r, by a counting tree
+  // over the ranks.
+  std::vector<int> tree(static_cast<size_t>(ranks) + 1, 0);
+  std::vector<int> below(static_cast<size_t>(n), 0);
+  for (const int r : numbered) {
+    int c = 0;
+    for (int p = rank[r]; p > 0; p -= p & -p) c += tree[p];
+    below[r] = c;
+    for (int p = rank[r] + 1; p <= ranks; p += p & -p) ++tree[p];
+  }
+  // The records of each station in list order, then turned as the queue.
+  std::vector<std::vector<int>> groups(static_cast<size_t>(ranks));
+  for (const int r : numbered) groups[rank[r]].push_back(r);
+  std::vector<int> order;
+  order.reserve(static_cast<size_t>(count));
+  for (int g = 0; g < ranks; ++g) {
+    std::vector<int> queue;
+    int at = 0;
+    auto turn = [&](int times) {
+      if (queue.size() > 1 && times > 0)
+        std::rotate(queue.begin(), queue.begin() + times % static_cast<int>(queue.size()), queue.end());
+    };
+    for (const int r : groups[g]) {
+      if (!queue.empty()) turn(below[r] - at);
+      at = below[r];
+      queue.push_back(r);
+    }
+    turn(firstOfRank[g] - at);
+    order.insert(order.end(), queue.begin(), queue.end());
+  }
+  // The sorted records fill the places of the records with a number.
+  const ZcArray<int> oldKinds = kinds;
+  const ZcArray<double> oldStations = stations;
+  const ZcArray<CString> oldTexts = texts;
+  for (int k = 0; k < count; ++k) {
+    const int to = numbered[k], from = order[k];
+    if (to == from) continue;
+    kinds[to] = oldKinds[from];
+    stations[to] = oldStations[from];
+    texts[to] = oldTexts[from];
+  }
   return n;
 }
+
+int KxDbAlignmentErrorStyle::PlanChecks::sortByStation() { return kxag::sortRecordsByStation(kinds, stations, texts); }
 
 int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>& kinds, ZcArray<double>& stations,
                                           ZcArray<CString>& texts, int combined) {
