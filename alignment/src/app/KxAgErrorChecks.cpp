@@ -31,6 +31,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -359,36 +360,37 @@ int kxag::sortRecordsByStation(ZcArray<int>& kinds, ZcArray<double>& stations, Z
     below[r] = c;
     for (int p = rank[r] + 1; p <= ranks; p += p & -p) ++tree[p];
   }
-  // The records of each station in list order, then turned as the queue.
-  std::vector<std::vector<int>> groups(static_cast<size_t>(ranks));
-  for (const int r : numbered) groups[rank[r]].push_back(r);
-  std::vector<int> order;
-  order.reserve(static_cast<size_t>(count));
+  // The records of each station, in list order (the sort above is stable),
+  // turned as the queue in place.
+  std::vector<int> order(byStation);
   for (int g = 0; g < ranks; ++g) {
-    std::vector<int> queue;
+    const auto first = order.begin() + firstOfRank[g];
+    const auto last = g + 1 < ranks ? order.begin() + firstOfRank[g + 1] : order.end();
     int at = 0;
-    auto turn = [&](int times) {
-      if (queue.size() > 1 && times > 0)
-        std::rotate(queue.begin(), queue.begin() + times % static_cast<int>(queue.size()), queue.end());
+    auto turn = [&](std::vector<int>::iterator end, int times) {
+      const int size = static_cast<int>(end - first);
+      if (size > 1 && times > 0) std::rotate(first, first + times % size, end);
     };
-    for (const int r : groups[g]) {
-      if (!queue.empty()) turn(below[r] - at);
-      at = below[r];
-      queue.push_back(r);
+    for (auto it = first; it != last; ++it) {
+      if (it != first) turn(it, below[*it] - at);
+      at = below[*it];
     }
-    turn(firstOfRank[g] - at);
-    order.insert(order.end(), queue.begin(), queue.end());
+    turn(last, firstOfRank[g] - at);
   }
-  // The sorted records fill the places of the records with a number.
-  const ZcArray<int> oldKinds = kinds;
-  const ZcArray<double> oldStations = stations;
-  const ZcArray<CString> oldTexts = texts;
+  // The sorted records fill the places of the records with a number (the
+  // texts moved, not copied).
+  std::vector<int> sortedKinds(static_cast<size_t>(count));
+  std::vector<double> sortedStations(static_cast<size_t>(count));
+  std::vector<CString> sortedTexts(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
-    const int to = numbered[k], from = order[k];
-    if (to == from) continue;
-    kinds[to] = oldKinds[from];
-    stations[to] = oldStations[from];
-    texts[to] = oldTexts[from];
+    sortedKinds[k] = kinds[order[k]];
+    sortedStations[k] = stations[order[k]];
+    sortedTexts[k] = std::move(texts[order[k]]);
+  }
+  for (int k = 0; k < count; ++k) {
+    kinds[numbered[k]] = sortedKinds[k];
+    stations[numbered[k]] = sortedStations[k];
+    texts[numbered[k]] = std::move(sortedTexts[k]);
   }
   return n;
 }
