@@ -2,8 +2,8 @@
 // against the design norms, and its drawing into a recording draw, for 100,
 // 1,000 and 10,000 PIs. Measured: the rebuild is linear (0.29, 3.0, 31 ms);
 // the check and the drawing, which ask the plan for the station of points
-// through its tree of element boxes, are near n log n (check 3.4, 25, 342 ms;
-// drawing 8, 96, 1,107 ms at 100, 1,000, 10,000 PIs).
+// through its tree of element boxes, are near n log n (check 2.3, 25, 281 ms;
+// drawing 8.7, 91, 1,160 ms at 100, 1,000, 10,000 PIs).
 #include <KxDbAlignment.h>
 #include <KxDbAlignmentErrorStyle.h>
 #include <KxDbAlignmentStyle.h>
