@@ -1,6 +1,9 @@
 // The plan of an alignment rebuilt from its PI records, its plan checked
 // against the design norms, and its drawing into a recording draw, for 100,
-// 1,000 and 10,000 PIs: each is linear in the number of PIs.
+// 1,000 and 10,000 PIs. Measured: the rebuild is linear (0.29, 3.0, 31 ms);
+// the check and the drawing, which ask the plan for the station of points
+// through its tree of element boxes, are near n log n (check 2.3, 25, 281 ms;
+// drawing 8.7, 91, 1,160 ms at 100, 1,000, 10,000 PIs).
 #include <KxDbAlignment.h>
 #include <KxDbAlignmentErrorStyle.h>
 #include <KxDbAlignmentStyle.h>

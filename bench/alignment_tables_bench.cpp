@@ -1,7 +1,8 @@
 // The alignment schedule tables building their rows: the PI and setting-out
 // tables of alignments with 10, 100 and 1,000 PIs (a zigzag of 300 m legs
 // turning 0.3 rad left and right in turn, curves of radius 200 m), linear
-// in the PIs; the objects-along table over 10,000 candidate points spread
+// in the PIs (PI table 0.29, 2.2, 24 ms; setting-out table 0.16, 0.74,
+// 7.1 ms); the objects-along table over 10,000 candidate points spread
 // along a 100-PI alignment, n log n for the sort by station.
 #include <KxDbAlignment.h>
 #include <KxDbTableDataAlignmentAlongPoint.h>

@@ -1,6 +1,8 @@
 // The alignment's superelevation: the two-lane calculation of every curve of
-// a plan of 10, 100 and 1,000 curves, and the superelevated section at a
-// station (found by a walk over the curves in list order). The plans
+// a plan of 10, 100 and 1,000 curves, near linear (0.47, 4.5, 53 ms: each
+// curve's stations asked of the plan through its tree of element boxes, a
+// little more than linear), and the superelevated section at a station
+// (found by a walk over the curves in list order: linear per station). The plans
 // alternate tangents of 300 m with curves of radius 400 m and 120 m turning
 // left and right in turn; the norm table is the built-in one, saved in a
 // folder of the run's own.

@@ -6,7 +6,9 @@
 
 #include <db/DbEnums.h>
 #include <db/ObjectId.h>
+#include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
+#include <rx/ZcArray.h>
 
 class ZcDbDatabase;
 class ZcDbObject;
@@ -36,6 +38,10 @@ KxDbSettingsAlignment* openSettings(ZcDbDatabase* db, ZcDb::OpenMode mode);
 // The alignments' hook that draws their design-norm violations with their
 // error style (KxAgErrorChecks.cpp).
 void drawAlignmentErrors(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+// The violation records (kind, station and text together) in the order of
+// the exchange by station: each record swapped with every later one of a
+// smaller station (KxAgErrorChecks.cpp). The count of records.
+int sortRecordsByStation(ZcArray<int>& kinds, ZcArray<double>& stations, ZcArray<CString>& texts);
 // The corridor classes' links (KxAgCorridorApp.cpp), installed and removed
 // with the application object.
 void installCorridorLinks();

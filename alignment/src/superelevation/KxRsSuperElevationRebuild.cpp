@@ -13,6 +13,7 @@
 #include <ge/GeTol.h>
 
 #include <cmath>
+#include <unordered_map>
 
 using CS = KxRsSuperElevationCriticalStation;
 
@@ -49,6 +50,28 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
   assertWriteEnabled();
   clearEmpty();
   const KxRsAlignmentPlan& plan = this->plan();
+  // A new curve's name counts the circular elements ahead of the first
+  // element of its number (all of them when no element has it): counted for
+  // every number in one pass over the plan when the first name is wanted.
+  std::unordered_map<int, int> curvesAhead;
+  int allCurves = -1;
+  auto giveName = [&](KxRsSuperElevationCurve* curve) {
+    if (curve->plan() != &plan) {
+      curve->createName();
+      return;
+    }
+    curve->assertWriteEnabled();
+    if (allCurves < 0) {
+      allCurves = 0;
+      for (int i = 0; i < plan.count(); ++i) {
+        const KxRsPlanEntity* element = plan.at(i);
+        curvesAhead.try_emplace(element->number(), allCurves);
+        if (element->type() == KxSt::kPlanEntityCurve) ++allCurves;
+      }
+    }
+    const auto found = curvesAhead.find(curve->m_alignCurveNumber);
+    curve->m_name.Format(L"Кривая %d", (found != curvesAhead.end() ? found->second : allCurves) + 1);
+  };
   for (int index : elementIndexes) {
     // An index outside the plan is passed over: reading the element there
     // would read past the plan's elements and crash.
@@ -86,7 +109,7 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
     curve->m_alignCurveNumber = number;
     curve->m_elementIndexHint = index;
     curve->setSuperElevation(this);
-    if (curve->m_name.IsEmpty()) curve->createName();
+    if (curve->m_name.IsEmpty()) giveName(curve);
     curve->calculate(1, 1);
     if (!existing) append(curve);
     formatCurveErrorMessagePanorama(curve, elementIndexes);

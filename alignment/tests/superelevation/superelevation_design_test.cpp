@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -544,6 +546,29 @@ TEST_F(Design, RebuildKeepsCurvesThatApply) {
   EXPECT_EQ(CountEvents(KxSt::kEventWarning, L"Кривая Кривая 2 удалена из виража"), 1);
   EXPECT_NE(agkit::RaisedEvents().back().text2.Find(L"ее более не существует в трассе"), -1);
   EXPECT_FALSE(agkit::RaisedEvents().back().hasPoint);
+}
+
+// The names the rebuild gives, against each curve naming itself again: the
+// circular elements ahead of its element, past a curve too flat for a design,
+// and up to a tangent ahead that was given the same number (the first element
+// of a number counts).
+TEST_F(Design, RebuildNamesCurvesAsTheyNameThemselves) {
+  calculate({"T200", "R400/150", "T300", "R4000/150", "T300", "L300/150", "T300", "R400/150", "T200", "L300/150",
+             "T200"});
+  ASSERT_EQ(design().count(), 4);
+  m_alignment.plan().at(2)->setNumber(numberAt(7));
+  KxRsSuperElevationCurve p = NormParameters();
+  design().calculate(&p);
+  ASSERT_EQ(design().count(), 4);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < design().count(); ++i) {
+    KxRsSuperElevationCurve* curve = design().atIndex(i);
+    const CString given = curve->name();
+    curve->createName();
+    EXPECT_EQ(given, curve->name()) << "curve " << i;
+    names.emplace_back(given.GetString());
+  }
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Кривая 1", L"Кривая 3", L"Кривая 2", L"Кривая 5"}));
 }
 
 TEST_F(Design, RebuildReportsOverlappingRunoffsOnce) {

@@ -30,6 +30,7 @@
 #include <limits>
 #include <numbers>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,7 @@ KxRsAlignmentPlan::~KxRsAlignmentPlan() { deleteAll(); }
 void KxRsAlignmentPlan::deleteAll() {
   for (KxRsPlanEntity* e : m_entities) delete e;
   m_entities.setLogicalLength(0);
+  dropStationIndex();
 }
 
 KxRsAlignmentPlan& KxRsAlignmentPlan::operator=(const KxRsAlignmentPlan& other) {
@@ -110,6 +112,7 @@ void KxRsAlignmentPlan::relink() {
     m_entities[i]->m_next = i + 1 < n ? m_entities[i + 1] : nullptr;
     m_entities[i]->m_plan = this;
   }
+  dropStationIndex();
 }
 
 // --- elements ---
@@ -143,14 +146,56 @@ KxRsPlanEntity* KxRsAlignmentPlan::last() const {
 
 // --- stationing ---
 
-int KxRsAlignmentPlan::walkTo(double station, double& start) const {
-  start = 0.0;
+// The start stations S(0) = 0, S(i + 1) = S(i) + L(i), summed in element
+// order as the walk from the first element sums them, so that every S(i) and
+// the end station are the walk's values to the last bit. `ordered` holds when
+// no station is below the one before it (no negative or undefined length):
+// the first element with station < S(i + 1) is then found by halving.
+struct KxRsAlignmentPlan::Stationing {
+  std::vector<double> starts;  // n + 1 values, the last the plan length
+  bool ordered = true;
+};
+
+std::shared_ptr<const KxRsAlignmentPlan::Stationing> KxRsAlignmentPlan::stationing() const {
+  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
+  if (m_stationing != nullptr) return m_stationing;
+  auto index = std::make_shared<Stationing>();
   const int n = m_entities.length();
+  index->starts.resize(static_cast<size_t>(n) + 1);
+  double start = 0.0;
+  index->starts[0] = start;
   for (int i = 0; i < n; ++i) {
-    const double len = m_entities[i]->length(0);
-    if (station < start + len) return i;
-    start += len;
+    start += m_entities[i]->length(0);
+    index->starts[i + 1] = start;
+    if (!(start >= index->starts[i])) index->ordered = false;
   }
+  m_stationing = index;
+  return m_stationing;
+}
+
+int KxRsAlignmentPlan::walkTo(double station, double& start) const {
+  const std::shared_ptr<const Stationing> index = stationing();
+  const std::vector<double>& s = index->starts;
+  const int n = static_cast<int>(s.size()) - 1;
+  if (index->ordered) {
+    // The first end S(i + 1) above the station; none (or a station that is
+    // not a number) leaves the plan length, as the walk does.
+    const auto it = std::upper_bound(s.begin() + 1, s.end(), station);
+    if (it == s.end()) {
+      start = s[n];
+      return -1;
+    }
+    const int i = static_cast<int>(it - s.begin()) - 1;
+    start = s[i];
+    return i;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (station < s[i + 1]) {
+      start = s[i];
+      return i;
+    }
+  }
+  start = s[n];
   return -1;
 }
 
@@ -163,9 +208,7 @@ double KxRsAlignmentPlan::startStation() const {
 
 double KxRsAlignmentPlan::endStation() const {
   assertReadEnabled();
-  double sum = 0.0;
-  for (const KxRsPlanEntity* e : m_entities) sum += e->length(0);
-  return sum;
+  return stationing()->starts.back();
 }
 
 double KxRsAlignmentPlan::length() const { return std::fabs(endStation()); }
@@ -236,11 +279,177 @@ double KxRsAlignmentPlan::stationAtParam(double param) const {
   return e->startStation(0) + e->length(0) * (param - i);
 }
 
-// Every element is asked in order; the candidate with the smallest absolute
-// offset wins, and a later one replaces it only when strictly smaller, so a
-// tie goes to the earlier element.
-ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
-  assertReadEnabled();
+// The tree of the element boxes for the station of a point. An element's
+// answer is the distance from the point to a foot on the element, so no
+// element whose box lies farther from the point than the best answer found
+// can give a smaller one. The boxes hold each element with a margin for the
+// rounding of the answers and the tolerance of the feet; elements without a
+// box (breaks, switches, other kinds, non-finite shapes) are asked always.
+namespace kxplanstationindex {
+
+struct Box {
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  void add(const ZcGePoint2d& p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  void add(const Box& b) {
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+  }
+  double distanceTo(const ZcGePoint2d& p) const {
+    const double dx = std::max({x0 - p.x, 0.0, p.x - x1});
+    const double dy = std::max({y0 - p.y, 0.0, p.y - y1});
+    return std::hypot(dx, dy);
+  }
+};
+
+// A leaf holds `count` > 0 elements from order[first]; an inner node has
+// `count` 0 and its children at `first` and `right`.
+struct Node {
+  Box box;
+  int first = 0;
+  int count = 0;
+  int right = -1;
+};
+
+struct Tree {
+  std::vector<Box> boxes;   // per element
+  std::vector<int> order;   // boxed elements grouped by leaf
+  std::vector<Node> nodes;  // nodes[0] is the root when an element has a box
+};
+
+constexpr int kSamples = 16;
+constexpr int kLeaf = 4;
+constexpr double kRelativeMargin = 1e-9;
+// Room for a foot the element accepts a little beyond its ends.
+constexpr double kAbsoluteMargin = 1e-6;
+
+bool isFinite(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The box of the points, grown by `margin` plus the relative margin of their
+// magnitude and of `scale`; false when a point is not finite.
+bool boxOf(const ZcGePoint2d* points, int count, double margin, double scale, Box& box) {
+  if (count <= 0 || !isFinite(points[0])) return false;
+  box = {points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int k = 1; k < count; ++k) {
+    if (!isFinite(points[k])) return false;
+    box.add(points[k]);
+  }
+  const double size = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1), std::fabs(box.y1)});
+  const double grow = margin + kAbsoluteMargin + kRelativeMargin * (1.0 + size + std::fabs(scale));
+  if (!std::isfinite(grow)) return false;
+  box.x0 -= grow;
+  box.y0 -= grow;
+  box.x1 += grow;
+  box.y1 += grow;
+  return true;
+}
+
+// The box of one element's answers; false when the element has none.
+// Curved elements are sampled at equal arc lengths h: every point of the
+// element lies within h / 2 of a sample (the margin is a whole h).
+bool elementBox(const KxRsPlanEntity* e, Box& box) {
+  ZcGePoint2d samples[kSamples + 1];
+  if (const KxRsPlanEntityTangent* t = e->asTangent()) {
+    samples[0] = t->startPoint(0);
+    samples[1] = t->endPoint(0);
+    return boxOf(samples, 2, 0.0, 0.0, box);
+  }
+  if (const KxRsPlanEntityCurve* c = e->asCurve()) {
+    const ZcGeCircArc2d arc = c->curve();
+    ZcGeInterval range;
+    arc.getInterval(range);
+    const double lo = range.lowerBound(), hi = range.upperBound();
+    for (int k = 0; k <= kSamples; ++k) samples[k] = arc.evalPoint(lo + (hi - lo) * k / kSamples);
+    const double len = arc.radius() * std::fabs(hi - lo);
+    return boxOf(samples, kSamples + 1, len / kSamples, arc.radius() + len, box);
+  }
+  if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
+    const KxGeSpiral spiral = s->spiral();
+    const double len = spiral.length();
+    if (!std::isfinite(len) || len < 0.0) return false;
+    for (int k = 0; k <= kSamples; ++k) {
+      samples[k] = spiral.evalPoint(static_cast<double>(k) / kSamples);
+      if (kxp::isInvalidPoint(samples[k])) return false;
+    }
+    return boxOf(samples, kSamples + 1, len / kSamples, len, box);
+  }
+  return false;
+}
+
+// Splits order[first, first + count) at the median of the box centres along
+// the longer side of their extent, down to leaves of a few elements.
+int build(Tree& tree, int first, int count) {
+  const int id = static_cast<int>(tree.nodes.size());
+  tree.nodes.emplace_back();
+  Box box = tree.boxes[tree.order[first]];
+  for (int k = 1; k < count; ++k) box.add(tree.boxes[tree.order[first + k]]);
+  tree.nodes[id].box = box;
+  if (count <= kLeaf) {
+    tree.nodes[id].first = first;
+    tree.nodes[id].count = count;
+    return id;
+  }
+  const bool alongX = box.x1 - box.x0 >= box.y1 - box.y0;
+  auto centre = [&](int e) {
+    const Box& b = tree.boxes[e];
+    return alongX ? b.x0 + b.x1 : b.y0 + b.y1;
+  };
+  const int half = count / 2;
+  std::nth_element(tree.order.begin() + first, tree.order.begin() + first + half,
+                   tree.order.begin() + first + count, [&](int a, int b) { return centre(a) < centre(b); });
+  const int left = build(tree, first, half);
+  const int right = build(tree, first + half, count - half);
+  tree.nodes[id].first = left;
+  tree.nodes[id].count = 0;
+  tree.nodes[id].right = right;
+  return id;
+}
+
+}  // namespace kxplanstationindex
+
+struct KxRsAlignmentPlan::StationIndex {
+  std::vector<double> starts;  // S(i), summed in the order of the scan
+  std::vector<int> always;     // elements asked for every point, in index order
+  kxplanstationindex::Tree tree;
+};
+
+void KxRsAlignmentPlan::dropStationIndex() const {
+  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
+  m_stationing.reset();
+  m_stationIndex.reset();
+}
+
+std::shared_ptr<const KxRsAlignmentPlan::StationIndex> KxRsAlignmentPlan::stationIndex() const {
+  const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
+  if (m_stationIndex != nullptr) return m_stationIndex;
+  namespace idx = kxplanstationindex;
+  auto index = std::make_shared<StationIndex>();
+  idx::Tree& tree = index->tree;
+  const int n = m_entities.length();
+  index->starts.resize(static_cast<size_t>(n));
+  tree.boxes.resize(static_cast<size_t>(n));
+  double start = 0.0;
+  for (int i = 0; i < n; ++i) {
+    index->starts[i] = start;
+    start += m_entities[i]->length(0);
+    if (idx::elementBox(m_entities[i], tree.boxes[i])) tree.order.push_back(i);
+    else index->always.push_back(i);
+  }
+  if (!tree.order.empty()) {
+    tree.nodes.reserve(2 * tree.order.size() / idx::kLeaf + 2);
+    idx::build(tree, 0, static_cast<int>(tree.order.size()));
+  }
+  m_stationIndex = index;
+  return m_stationIndex;
+}
+
+ZcGePoint2d KxRsAlignmentPlan::stationOffsetByScan(const ZcGePoint2d& point) const {
   double bestAbs = 0.0;
   ZcGePoint2d best = kxp::kInvalidPlanPoint;
   double start = 0.0;
@@ -255,6 +464,70 @@ ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
     }
     start += e->length(0);
   }
+  return best;
+}
+
+// The candidate with the smallest absolute offset, the lower index on a tie
+// (what asking every element in order gives). Elements are asked nearest box
+// first; the search ends when no box left can hold an answer as small as the
+// best. An answer that is not a number, or a point that is not finite, takes
+// the scan, whose result then depends on the order of the answers.
+ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
+  assertReadEnabled();
+  if (m_entities.isEmpty()) return kxp::kInvalidPlanPoint;
+  namespace idx = kxplanstationindex;
+  if (!idx::isFinite(point)) return stationOffsetByScan(point);
+  const std::shared_ptr<const StationIndex> index = stationIndex();
+  bool found = false;
+  double bestAbs = 0.0;
+  int bestIndex = -1;
+  ZcGePoint2d best = kxp::kInvalidPlanPoint;
+  bool notANumber = false;
+  auto ask = [&](int i) {
+    const ZcGePoint2d so = m_entities[i]->stationOffset(point);
+    if (!isValidPoint(so)) return;
+    const double a = std::fabs(so.y);
+    if (std::isnan(a)) {
+      notANumber = true;
+      return;
+    }
+    if (!found || a < bestAbs || (a == bestAbs && i < bestIndex)) {
+      found = true;
+      bestAbs = a;
+      bestIndex = i;
+      best.set(so.x + index->starts[i], so.y);
+    }
+  };
+  for (const int i : index->always) ask(i);
+  // The rounding of a distance grows with the size of the coordinates.
+  const double slack = idx::kRelativeMargin * (std::fabs(point.x) + std::fabs(point.y));
+  const idx::Tree& tree = index->tree;
+  if (!tree.nodes.empty()) {
+    using Entry = std::pair<double, int>;
+    std::vector<Entry> heap;
+    heap.emplace_back(tree.nodes[0].box.distanceTo(point), 0);
+    const auto farther = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    while (!heap.empty() && !notANumber) {
+      std::pop_heap(heap.begin(), heap.end(), farther);
+      const Entry top = heap.back();
+      heap.pop_back();
+      if (found && top.first > bestAbs + slack) break;
+      const idx::Node& node = tree.nodes[top.second];
+      if (node.count > 0) {
+        for (int k = 0; k < node.count; ++k) {
+          const int i = tree.order[node.first + k];
+          if (found && tree.boxes[i].distanceTo(point) > bestAbs + slack) continue;
+          ask(i);
+        }
+        continue;
+      }
+      for (const int child : {node.first, node.right}) {
+        heap.emplace_back(tree.nodes[child].box.distanceTo(point), child);
+        std::push_heap(heap.begin(), heap.end(), farther);
+      }
+    }
+  }
+  if (notANumber) return stationOffsetByScan(point);
   return best;
 }
 
@@ -468,6 +741,7 @@ int KxRsAlignmentPlan::append(KxRsPlanEntity* entity) {
   entity->m_plan = this;
   if (entity->m_number == -1) entity->m_number = m_lastNumber++;
   m_entities.append(entity);
+  dropStationIndex();
   return 1;
 }
 
@@ -560,11 +834,13 @@ void KxRsAlignmentPlan::removeAll() {
 void KxRsAlignmentPlan::move(const ZcGeVector2d& offset) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->move(offset);
+  dropStationIndex();
 }
 
 void KxRsAlignmentPlan::rotateBy(double angle, const ZcGePoint2d& base) {
   assertWriteEnabled();
   for (KxRsPlanEntity* e : m_entities) e->rotateBy(angle, base);
+  dropStationIndex();
 }
 
 // --- options ---
@@ -655,6 +931,7 @@ Zcad::ErrorStatus KxRsAlignmentPlan::dwgInFields(ZcDbDwgFiler* filer) {
     e->m_prev = m_entities.isEmpty() ? nullptr : m_entities.last();
     if (e->m_prev != nullptr) e->m_prev->m_next = e;
     m_entities.append(e);
+    dropStationIndex();
     if (const Zcad::ErrorStatus es = e->dwgInFields(filer); es != Zcad::eOk) return es;
   }
   int maxNumber = std::numeric_limits<int>::min();

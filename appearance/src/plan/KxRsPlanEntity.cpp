@@ -50,12 +50,23 @@ KxRsPlanEntity::KxRsPlanEntity(const KxRsPlanEntity& other) : KxRsObject(nullptr
 
 KxRsPlanEntity& KxRsPlanEntity::operator=(const KxRsPlanEntity& other) {
   if (this == &other) return *this;
+  dropPlanStationIndex();
   KxRsObject::operator=(other);
   m_number = other.m_number;
   m_prev = other.m_prev;
   m_next = other.m_next;
   m_plan = other.m_plan;
+  dropPlanStationIndex();
   return *this;
+}
+
+void KxRsPlanEntity::assertWriteEnabled(int autoUndo, int recordModified) {
+  KxRsObject::assertWriteEnabled(autoUndo, recordModified);
+  dropPlanStationIndex();
+}
+
+void KxRsPlanEntity::dropPlanStationIndex() const {
+  if (m_plan != nullptr) m_plan->dropStationIndex();
 }
 
 KxRsPlanEntity::~KxRsPlanEntity() = default;

@@ -123,18 +123,23 @@ int KxRsPlanEntitySpiral::addToPrevPI() const {
 
 // These setters store without asserting write access.
 void KxRsPlanEntitySpiral::setBasePoint(const ZcGePoint2d& point) {
+  const PlanEdit planEdit(this);
   m_basePoint = point;
 }
 void KxRsPlanEntitySpiral::setBaseLength(double value) {
+  const PlanEdit planEdit(this);
   m_baseLength = value;
 }
 void KxRsPlanEntitySpiral::setStartAngle(double value) {
+  const PlanEdit planEdit(this);
   m_startAngle = value;
 }
 void KxRsPlanEntitySpiral::setStartRadius(double value) {
+  const PlanEdit planEdit(this);
   m_startRadius = value;
 }
 void KxRsPlanEntitySpiral::setEndRadius(double value) {
+  const PlanEdit planEdit(this);
   m_endRadius = value;
 }
 void KxRsPlanEntitySpiral::setDrawSegmentCount(int value) {

@@ -329,3 +329,179 @@ TEST(AlignmentPlanStationSearch, AnswersFollowEveryChange) {
     EXPECT_GT(changed, 0) << edit.name;
   }
 }
+
+namespace {
+
+// The second method for the station queries: the element lengths summed from
+// the first element, the first element whose end lies above the station.
+struct WalkAnswer {
+  int index = -1;
+  double start = 0.0;
+};
+WalkAnswer ssWalk(const KxRsAlignmentPlan& plan, double station) {
+  WalkAnswer w;
+  for (int i = 0; i < plan.count(); ++i) {
+    const double len = plan.at(i)->length(0);
+    if (station < w.start + len) {
+      w.index = i;
+      return w;
+    }
+    w.start += len;
+  }
+  return w;
+}
+
+bool ssSameBits(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// Stations at and beside every joint (one ulp either way), inside every
+// element, before the start, at, just past and beyond the end, not a number.
+std::vector<double> ssStations(const KxRsAlignmentPlan& plan) {
+  std::vector<double> stations = {-1.0, -0.0, 0.0, std::nan(""), HUGE_VAL, -HUGE_VAL};
+  double s = 0.0;
+  for (int i = 0; i < plan.count(); ++i) {
+    const double len = plan.at(i)->length(0);
+    for (const double q : {s, std::nextafter(s, -HUGE_VAL), std::nextafter(s, HUGE_VAL), s + len * 0.37})
+      stations.push_back(q);
+    s += len;
+  }
+  for (const double q : {s, std::nextafter(s, -HUGE_VAL), std::nextafter(s, HUGE_VAL), s + 1e-11, s + 1.0})
+    stations.push_back(q);
+  return stations;
+}
+
+// Every station query of the plan against the walk, to the last bit.
+::testing::AssertionResult ssStationsAsWalked(const KxRsAlignmentPlan& plan) {
+  double total = 0.0;
+  for (int i = 0; i < plan.count(); ++i) total += plan.at(i)->length(0);
+  if (!ssSameBits(plan.endStation(), total))
+    return ::testing::AssertionFailure() << "end station " << plan.endStation() << ", walk " << total;
+  for (const double st : ssStations(plan)) {
+    const WalkAnswer w = ssWalk(plan, st);
+    double rel = -7.0;
+    const int got = plan.findEntity(st, &rel);
+    int want = w.index;
+    double wantRel = -7.0;
+    if (st == KxSt::kNoValue) {
+      want = -1;
+    } else if (want >= 0) {
+      wantRel = (st - w.start) / plan.at(want)->length(0);
+    } else if (st == w.start) {
+      want = plan.count() - 1;
+      wantRel = 1.0;
+    }
+    if (got != want || !ssSameBits(rel, wantRel))
+      return ::testing::AssertionFailure() << "station " << st << ": element " << got << " at " << rel << ", walk "
+                                           << want << " at " << wantRel;
+    if (w.index < 0 || plan.count() == 0) continue;
+    const KxRsPlanEntity* e = plan.at(w.index);
+    const ZcGePoint2d p = plan.pointLocation(st, 2.5), q = e->pointLocation(st - w.start, 2.5);
+    if (!ssSameBits(p.x, q.x) || !ssSameBits(p.y, q.y))
+      return ::testing::AssertionFailure() << "point at station " << st << " differs from the walk's element";
+    if (!ssSameBits(plan.degree(st), e->degree(st - w.start)))
+      return ::testing::AssertionFailure() << "degree at station " << st << " differs from the walk's element";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(AlignmentPlanStationing, StationQueriesAnswerAsTheWalkFromTheFirstElement) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 6; ++round) {
+    const KxRsAlignmentPlan plan = ssRandomPlan(rng, 2 + round * round * 4);
+    ASSERT_TRUE(ssStationsAsWalked(plan)) << "round " << round;
+  }
+  // A joint goes to the element after it, past any element of no length
+  // there: tangent 0..100, break, tangent 100..150.
+  KxRsAlignmentPlan plan;
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(0, 0, 100, 0)), 1);
+  ASSERT_EQ(plan.append(new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, 0.0)), 1);
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(100, 0, 150, 0)), 1);
+  double rel = 0.0;
+  EXPECT_EQ(plan.findEntity(100.0, &rel), 2);
+  EXPECT_EQ(rel, 0.0);
+  EXPECT_EQ(plan.findEntity(std::nextafter(100.0, 0.0), &rel), 0);
+  EXPECT_EQ(plan.findEntity(150.0, &rel), 2);
+  EXPECT_EQ(rel, 1.0);
+  EXPECT_EQ(plan.findEntity(150.5, &rel), -1);
+  EXPECT_EQ(plan.endStation(), 150.0);
+  EXPECT_EQ(plan.isStationValid(150.0), 1);
+  EXPECT_EQ(plan.isStationValid(std::nextafter(150.0, 200.0)), 0);
+  // An empty plan has no element at any station and ends at 0.
+  const KxRsAlignmentPlan empty;
+  EXPECT_EQ(empty.findEntity(0.0), -1);
+  EXPECT_EQ(empty.endStation(), 0.0);
+  EXPECT_EQ(empty.isValid(), 0);
+}
+
+TEST(AlignmentPlanStationing, StationsFollowEveryChange) {
+  // The stations are asked, the plan or one of its elements changes, and the
+  // answers are again the walk's over the new lengths; the end station moves.
+  struct Edit {
+    std::string name;
+    std::function<void(KxRsAlignmentPlan&)> apply;
+  };
+  auto firstOf = [](KxRsAlignmentPlan& plan, KxSt::PlanEntityType type) -> KxRsPlanEntity* {
+    for (int i = 0; i < plan.count(); ++i)
+      if (plan.at(i)->type() == type) return plan.at(i);
+    return nullptr;
+  };
+  std::vector<std::uint8_t> filedBefore;
+  const std::vector<Edit> edits = {
+      {"tangent appended", [&](KxRsAlignmentPlan& p) { ssAddTangent(p, 77.0); }},
+      {"first removed", [&](KxRsAlignmentPlan& p) { p.removeFirst(); }},
+      {"middle removed", [&](KxRsAlignmentPlan& p) { p.removeAt(p.count() / 2); }},
+      {"last removed", [&](KxRsAlignmentPlan& p) { p.removeLast(); }},
+      {"tangent inserted in the middle (the rest moved along and appended again)", [&](KxRsAlignmentPlan& p) {
+         KxRsAlignmentPlan tail;
+         const int from = p.count() / 2;
+         for (int i = from; i < p.count(); ++i) tail.append(p.at(i)->clone());
+         while (p.count() > from) p.removeLast();
+         ssAddTangent(p, 50.0);
+         tail.move(p.endPoint() - tail.startPoint());
+         EXPECT_EQ(p.append(&tail), 1);
+       }},
+      {"tangent length", [&](KxRsAlignmentPlan& p) { p.at(0)->asTangent()->setLength(333.0, 2); }},
+      {"curve radius", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntityCurve)->asCurve()->setRadius(900.0);
+       }},
+      {"spiral length", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(400.0);
+       }},
+      {"spiral length made negative", [&](KxRsAlignmentPlan& p) {
+         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(-60.0);
+       }},
+      {"curve assigned", [&](KxRsAlignmentPlan& p) {
+         const KxRsPlanEntityCurve other(p.endPoint(), 120.0, 1.0, 2.5, 0);
+         *firstOf(p, KxSt::kPlanEntityCurve)->asCurve() = other;
+       }},
+      {"cleared and rebuilt", [&](KxRsAlignmentPlan& p) {
+         p.removeAll();
+         p.append(new KxRsPlanEntityTangent(0, 0, 30, 40));
+       }},
+      {"assigned another plan", [&](KxRsAlignmentPlan& p) {
+         std::mt19937 other(99);
+         p = ssRandomPlan(other, 15);
+       }},
+      {"undone (read back as it was filed before an append)", [&](KxRsAlignmentPlan& p) {
+         filedBefore = ssFiled(p);
+         ssAddTangent(p, 500.0);
+         ASSERT_TRUE(ssStationsAsWalked(p));
+         kxp::MemoryDwgFiler in(filedBefore.data(), filedBefore.size(), ZcDb::kCopyFiler, nullptr);
+         EXPECT_EQ(p.dwgInFields(&in), Zcad::eOk);
+       }},
+  };
+  for (const Edit& edit : edits) {
+    std::mt19937 shape(23);
+    KxRsAlignmentPlan plan = ssRandomPlan(shape, 20);
+    ASSERT_TRUE(ssStationsAsWalked(plan)) << edit.name << " (before)";
+    const double endBefore = plan.endStation();
+    edit.apply(plan);
+    ASSERT_TRUE(ssStationsAsWalked(plan)) << edit.name;
+    if (edit.name.rfind("undone", 0) == 0) {
+      EXPECT_EQ(plan.endStation(), endBefore) << edit.name;
+    } else {
+      EXPECT_NE(plan.endStation(), endBefore) << edit.name;
+    }
+  }
+}

@@ -3,8 +3,12 @@
 // the start of the first element (0) growing by the element lengths; offsets
 // are positive to the right of travel. The plan owns its elements.
 //
-// Stations are not cached: every station query sums the element lengths
-// from the first element, and the station of a point asks every element.
+// The plan keeps an index of its element start stations (the lengths summed
+// from the first element, in order) for the station queries, and a tree of
+// the element boxes for the station of a point, which asks the elements
+// nearest to the point first. Both are built on the first query that needs
+// them; any edit of the plan or of one of its elements drops them, and the
+// next query builds them again.
 #pragma once
 
 #include <appearance/KxRsPlanEntity.h>
@@ -14,6 +18,8 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
+#include <memory>
+#include <mutex>
 
 class ZcDbCurve;
 class ZcDbPolyline;
@@ -138,6 +144,19 @@ protected:
                          double spiralOutLength) const;
 
 private:
+  friend class KxRsPlanEntity;
+  struct Stationing;
+  struct StationIndex;
+  // The element start stations, built when missing.
+  std::shared_ptr<const Stationing> stationing() const;
+  // The tree of the elements' boxes, built when missing.
+  std::shared_ptr<const StationIndex> stationIndex() const;
+  // Every element asked in order: the rule of stationOffset as written.
+  ZcGePoint2d stationOffsetByScan(const ZcGePoint2d& point) const;
+  // Drops the stationing and the tree after a change of the chain or of an
+  // element.
+  void dropStationIndex() const;
+
   // Index of the first element with station < S(i) + L(i) and its start S(i);
   // -1 when none, with `start` then the plan length.
   int walkTo(double station, double& start) const;
@@ -155,4 +174,7 @@ private:
   int m_blockEndDirection = 1;
   int m_useFullLength = 0;
   int m_useFullLengthExcludeLast = 0;
+  mutable std::mutex m_stationIndexMutex;
+  mutable std::shared_ptr<const Stationing> m_stationing;
+  mutable std::shared_ptr<const StationIndex> m_stationIndex;
 };

@@ -36,6 +36,10 @@ public:
   static constexpr unsigned kCurrentVersionNumber = 1;
 
   ~KxRsPlanEntity() override;
+  // Asserts the owner's write access and drops the owning plan's stationing
+  // and tree of element boxes: every change of an element passes here or
+  // through PlanEdit.
+  void assertWriteEnabled(int autoUndo = 1, int recordModified = 1) override;
 
   virtual int intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const;
   virtual int getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::FixingType fixing, double step, int count,
@@ -102,6 +106,21 @@ protected:
   int createSplitCurveIfItOne(const ZcGePoint2d& at, KxRsPlanEntity*& before, KxRsPlanEntity*& after) const;
   // The plan's station of a point of this element; -1e20 without a plan.
   double planStationOf(const ZcGePoint2d& point) const;
+
+  // A change of the element that does not assert write access: the owning
+  // plan's stationing and tree are dropped when the change starts and again
+  // when it ends, so that no query made meanwhile keeps the old shape.
+  class PlanEdit {
+  public:
+    explicit PlanEdit(const KxRsPlanEntity* entity) : m_entity(entity) { m_entity->dropPlanStationIndex(); }
+    ~PlanEdit() { m_entity->dropPlanStationIndex(); }
+    PlanEdit(const PlanEdit&) = delete;
+    PlanEdit& operator=(const PlanEdit&) = delete;
+
+  private:
+    const KxRsPlanEntity* m_entity;
+  };
+  void dropPlanStationIndex() const;
 
 private:
   friend class KxRsAlignmentPlan;
