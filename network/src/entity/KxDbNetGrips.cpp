@@ -441,6 +441,10 @@ bool KxDbNet::GripMove::movePlan() {
   // A move that makes two consecutive vertices meet is refused.
   const int before = NetGripCoincidentPairsAt(plan, touched);
   plan.moveGripPointsAt(planList, offset);
+  // The plan changed without a write check of the net (the breaks and
+  // inscriptions moved above may have built the working polyline since the
+  // last one): what the net kept of the old plan goes.
+  net.dropWorking();
   if (NetGripCoincidentPairsAt(plan, touched) <= before) return true;
   for (std::size_t k = 0; k < touched.size(); ++k) {
     plan.setPointAt(touched[k], keptPoints[k]);

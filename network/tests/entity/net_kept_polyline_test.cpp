@@ -317,6 +317,31 @@ KxDbChamber* KpChamber(KxDbNet& net) {
   return dynamic_cast<KxDbChamber*>(net.changeTypeVertex(3, KxDbVertex::kChamber));
 }
 
+// One grip move of the first vertex's plan grip and of a new name
+// inscription: the inscription is put on the net as it stands before the
+// plan moves (asking the net), then the plan moves. The first vertex ends
+// where its grip was moved to.
+void KpMovePlanGripWithInscription(KxDbNet& net) {
+  ZcGePoint3d at;
+  ASSERT_EQ(net.getPointAtParam(0.5, at), Zcad::eOk);
+  ASSERT_EQ(net.addInscription(at), 1);
+  // The grips of an open net without casings: the plan polyline's, then
+  // the inscriptions' (the new one last).
+  ZcGePoint3dArray plan;
+  ZcDbIntArray modes, ids;
+  ASSERT_EQ(net.polyline()->getGripPoints(plan, modes, ids), Zcad::eOk);
+  ZcGePoint2d first;
+  ASSERT_EQ(net.getPointAt(0, first), 1);
+  ZcDbIntArray moved;
+  moved.append(0);
+  moved.append(plan.length() + net.numberInscriptions() - 1);
+  const ZcGeVector3d by(0.0, 2.5, 0.0);
+  ASSERT_EQ(net.moveGripPointsAt(moved, by), Zcad::eOk);
+  ZcGePoint2d now;
+  ASSERT_EQ(net.getPointAt(0, now), 1);
+  ASSERT_TRUE(now.isEqualTo(first + ZcGeVector2d(by.x, by.y)));
+}
+
 struct KpStep {
   const char* name;
   KpEdit edit;
@@ -349,6 +374,7 @@ const std::vector<KpStep>& KpSteps() {
       {"give a vertex another id", [](KxDbNet& n) { n.vertex(5)->setId(n.vertex(2)->id() + 90000); }},
       {"give a vertex an id another holds", [](KxDbNet& n) { n.setVertexId(0, n.vertex(6)->id()); }},
       {"move the net", [](KxDbNet& n) { n.transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(1000.0, -250.0, 0.0))); }},
+      {"move a plan grip with an inscription", [](KxDbNet& n) { KpMovePlanGripWithInscription(n); }},
   };
   return steps;
 }
