@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 #include <limits>
-#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -18,33 +18,50 @@ const wchar_t* const kKxGeGeologyUnit = L"KxGeGeology";
 using Ints = std::vector<int>;
 using Doubles = std::vector<double>;
 
-// Zero-filled buffers whose pages the system gives only when written: calloc
-// hands out zeroed memory, so value-initialising an element writes nothing. A
-// capacity far above what a routine writes then costs address space, not
-// memory. Only for buffers sized once, never grown after shrinking.
+// A zero-filled buffer of a fixed count of entries, for capacities far above
+// what a routine writes. A large one is mapped straight from the system: its
+// pages read as zero and take memory, and time, only once written, and giving
+// it back costs only the pages written, so a buffer of any capacity costs
+// about the entries used. A small one comes from calloc. Nothing walks the
+// entries on making or freeing (a vector's resize and destruction would visit
+// every one, however large the capacity).
 template <class T>
-struct ZeroPagesAllocator {
-  using value_type = T;
-  ZeroPagesAllocator() = default;
-  template <class U>
-  ZeroPagesAllocator(const ZeroPagesAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    void* p = n ? std::calloc(n, sizeof(T)) : nullptr;
-    if (n && !p) throw std::bad_alloc();
-    return static_cast<T*>(p);
+class ZeroBuffer {
+public:
+  ZeroBuffer() = default;
+  ZeroBuffer(const ZeroBuffer&) = delete;
+  ZeroBuffer& operator=(const ZeroBuffer&) = delete;
+  ~ZeroBuffer() {
+    if (mapped_)
+      ::munmap(data_, bytes_);
+    else
+      std::free(data_);
   }
-  void deallocate(T* p, std::size_t) { std::free(p); }
-  template <class U>
-  void construct(U*) noexcept {}  // already zero
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  // False when memory cannot give the buffer.
+  bool allocate(std::size_t count) {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes >= kMapFrom) {
+      void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) return false;
+      data_ = static_cast<T*>(p), bytes_ = bytes, mapped_ = true;
+      return true;
+    }
+    data_ = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+    return data_ != nullptr;
   }
-  template <class U>
-  bool operator==(const ZeroPagesAllocator<U>&) const { return true; }
+  T* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+  // From here a buffer is mapped: calloc's own heap may clear what it hands
+  // out, so buffers it gives must stay small.
+  static constexpr std::size_t kMapFrom = std::size_t(128) << 10;
+  T* data_ = nullptr;
+  std::size_t bytes_ = 0;
+  bool mapped_ = false;
 };
-using ZeroInts = std::vector<int, ZeroPagesAllocator<int>>;
-using ZeroDoubles = std::vector<double, ZeroPagesAllocator<double>>;
 
 // Counts a routine left are clamped to the buffer before the rebuild: a count past the buffer
 // would read beyond its end.
@@ -135,17 +152,15 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   const int N = static_cast<int>(wide);
   const size_t n = static_cast<size_t>(N);
   // The routine writes a few entries per borehole: the zero-filled buffers of
-  // N entries (gigabytes for a large site) take memory only where written.
-  ZeroInts info, numbers, adj, cont, pairs;
-  ZeroDoubles thick, mouths, pts;
-  try {
-    info.resize(3 * n), numbers.resize(n), adj.resize(5 * n), cont.resize(3 * n), pairs.resize(2 * n);
-    thick.resize(n), mouths.resize(3 * n), pts.resize(3 * n);
-  } catch (const std::bad_alloc&) {
-    // Buffers that memory cannot give: the allocation's exception would end
-    // the host; the call fails instead.
+  // N entries (gigabytes for a large site) take memory and time only where
+  // written.
+  ZeroBuffer<int> info, numbers, adj, cont, pairs;
+  ZeroBuffer<double> thick, mouths, pts;
+  // Buffers that memory cannot give fail the call (an allocation's exception
+  // would end the host).
+  if (!info.allocate(3 * n) || !numbers.allocate(n) || !adj.allocate(5 * n) || !cont.allocate(3 * n) ||
+      !pairs.allocate(2 * n) || !thick.allocate(n) || !mouths.allocate(3 * n) || !pts.allocate(3 * n))
     return kxnum::kThrew;
-  }
   for (int i = 0; i < nI; ++i) {
     info[3 * i] = intervals[i].borehole, info[3 * i + 1] = intervals[i].reserved;
     info[3 * i + 2] = intervals[i].element, thick[i] = intervals[i].thickness;
