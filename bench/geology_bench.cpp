@@ -1,8 +1,10 @@
 // The geology module: the borehole analysis of a site of 10, 100 and 1,000
-// boreholes of 8 element intervals each: one open per borehole (linear),
-// then the numerics' descriptive-adjectives routine over every interval,
-// which grows about as n squared (about 0.07, 3.3 and 230 to 350 ms); most
-// of its time goes to sizing, zeroing and freeing its working arrays.
+// boreholes of 8 element intervals each: one open per borehole, then the
+// numerics' descriptive-adjectives routine over every interval. Linear (about
+// 0.03 to 0.05, 0.35 to 0.5 and 3 to 4 ms): the routine's working arrays have
+// a capacity of 2 x intervals x boreholes entries, but only the entries used
+// are written and cleared; much of the time goes to filing the site for undo
+// when it is opened for write.
 #include <KxDbGeologyBorehole.h>
 #include <KxDbGeologyElement.h>
 #include <KxDbGeologySite.h>
@@ -93,6 +95,7 @@ void BM_GeologySiteAnalysis(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
+// One analysis of the whole site per iteration: linear in the boreholes.
 BENCHMARK(BM_GeologySiteAnalysis)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

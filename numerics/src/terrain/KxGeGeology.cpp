@@ -5,10 +5,12 @@
 #include "KxNativeStatus.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <utility>
 #include <limits>
-#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -18,33 +20,138 @@ const wchar_t* const kKxGeGeologyUnit = L"KxGeGeology";
 using Ints = std::vector<int>;
 using Doubles = std::vector<double>;
 
-// Zero-filled buffers whose pages the system gives only when written: calloc
-// hands out zeroed memory, so value-initialising an element writes nothing. A
-// capacity far above what a routine writes then costs address space, not
-// memory. Only for buffers sized once, never grown after shrinking.
-template <class T>
-struct ZeroPagesAllocator {
-  using value_type = T;
-  ZeroPagesAllocator() = default;
-  template <class U>
-  ZeroPagesAllocator(const ZeroPagesAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    void* p = n ? std::calloc(n, sizeof(T)) : nullptr;
-    if (n && !p) throw std::bad_alloc();
-    return static_cast<T*>(p);
+// Pages mapped for one large buffer and kept between calls: all zero between
+// calls. A mapping made afresh for every call would take a page table and a
+// fault for every page the routine writes, each call again; kept pages cost
+// only the clearing of what was used. Only the used head is kept: the rest
+// goes back to the system after each call (whatever a routine wrote there),
+// and the next call maps its capacity on after the head, where the address
+// space is normally still free, or afresh when it is not.
+class KeptPages {
+public:
+  KeptPages() = default;
+  KeptPages(const KeptPages&) = delete;
+  KeptPages& operator=(const KeptPages&) = delete;
+  ~KeptPages() {
+    if (base_) ::munmap(base_, held_);
   }
-  void deallocate(T* p, std::size_t) { std::free(p); }
-  template <class U>
-  void construct(U*) noexcept {}  // already zero
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  // `bytes` of zeros, or null when memory cannot give them.
+  char* take(std::size_t bytes) {
+    bytes = pages(bytes);
+    if (held_ >= bytes) return base_;
+    if (base_) {
+      void* p = ::mmap(base_ + held_, bytes - held_, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      if (p == base_ + held_) {
+        held_ = bytes;
+        return base_;
+      }
+      // Taken (a kernel that does not know the flag maps elsewhere instead).
+      if (p != MAP_FAILED) ::munmap(p, bytes - held_);
+      ::munmap(base_, held_);
+      base_ = nullptr, held_ = 0;
+    }
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    base_ = static_cast<char*>(p), held_ = bytes;
+    return base_;
   }
-  template <class U>
-  bool operator==(const ZeroPagesAllocator<U>&) const { return true; }
+  // After a call: the head of `keep` bytes (the entries the call used) is
+  // cleared and kept, at most kKeepMost; the rest is given back.
+  void give(std::size_t keep) {
+    keep = std::min({pages(keep), held_, kKeepMost});
+    if (keep) std::memset(base_, 0, keep);
+    if (keep < held_) ::munmap(base_ + keep, held_ - keep);
+    held_ = keep;
+    if (held_ == 0) base_ = nullptr;
+  }
+
+private:
+  static constexpr std::size_t kPage = 4096, kKeepMost = std::size_t(4) << 20;
+  static std::size_t pages(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+  char* base_ = nullptr;
+  std::size_t held_ = 0;
 };
-using ZeroInts = std::vector<int, ZeroPagesAllocator<int>>;
-using ZeroDoubles = std::vector<double, ZeroPagesAllocator<double>>;
+
+// A zero-filled buffer of a fixed count of entries, for capacities far above
+// what a routine writes. A small one comes from calloc. A large one comes
+// from kept pages when given them, else it is mapped straight from the
+// system; either way its pages read as zero and take memory, and time, only
+// once written, so a buffer of any capacity costs about the entries used.
+// Nothing walks the entries on making or freeing.
+template <class T>
+class ZeroBuffer {
+public:
+  ZeroBuffer() = default;
+  ZeroBuffer(const ZeroBuffer&) = delete;
+  ZeroBuffer& operator=(const ZeroBuffer&) = delete;
+  ~ZeroBuffer() {
+    if (kept_)
+      kept_->give(keep_ * sizeof(T));
+    else if (mapped_)
+      ::munmap(data_, bytes_);
+    else
+      std::free(data_);
+  }
+  // False when memory cannot give the buffer.
+  bool allocate(std::size_t count, KeptPages* kept) {
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) return false;
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kMapFrom) {
+      data_ = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+      return data_ != nullptr;
+    }
+    if (kept) {
+      data_ = reinterpret_cast<T*>(kept->take(bytes));
+      if (data_) kept_ = kept;
+      return data_ != nullptr;
+    }
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    data_ = static_cast<T*>(p), bytes_ = bytes, mapped_ = true;
+    return true;
+  }
+  // The entries at the head a next call will likely use again.
+  void keep(std::size_t count) { keep_ = count; }
+  T* data() { return data_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+  // From here a buffer is mapped: calloc's own heap may clear all it hands
+  // out, so buffers it gives must stay small.
+  static constexpr std::size_t kMapFrom = std::size_t(128) << 10;
+  T* data_ = nullptr;
+  std::size_t bytes_ = 0, keep_ = 0;
+  bool mapped_ = false;
+  KeptPages* kept_ = nullptr;
+};
+
+// The kept pages of the borehole adjectives' eight buffers. One call holds
+// them at a time; a call made while they are held (from another thread) maps
+// its own.
+struct BoreholeBufferPages {
+  KeptPages pages[8];
+  std::atomic<bool> held{false};
+};
+BoreholeBufferPages& boreholeBufferPages() {
+  static BoreholeBufferPages p;
+  return p;
+}
+class HoldPages {
+public:
+  explicit HoldPages(BoreholeBufferPages& p) : p_(p), mine_(!p.held.exchange(true, std::memory_order_acquire)) {}
+  ~HoldPages() {
+    if (mine_) p_.held.store(false, std::memory_order_release);
+  }
+  HoldPages(const HoldPages&) = delete;
+  HoldPages& operator=(const HoldPages&) = delete;
+  KeptPages* page(int i) { return mine_ ? &p_.pages[i] : nullptr; }
+
+private:
+  BoreholeBufferPages& p_;
+  const bool mine_;
+};
 
 // Counts a routine left are clamped to the buffer before the rebuild: a count past the buffer
 // would read beyond its end.
@@ -135,17 +242,20 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   const int N = static_cast<int>(wide);
   const size_t n = static_cast<size_t>(N);
   // The routine writes a few entries per borehole: the zero-filled buffers of
-  // N entries (gigabytes for a large site) take memory only where written.
-  ZeroInts info, numbers, adj, cont, pairs;
-  ZeroDoubles thick, mouths, pts;
-  try {
-    info.resize(3 * n), numbers.resize(n), adj.resize(5 * n), cont.resize(3 * n), pairs.resize(2 * n);
-    thick.resize(n), mouths.resize(3 * n), pts.resize(3 * n);
-  } catch (const std::bad_alloc&) {
-    // Buffers that memory cannot give: the allocation's exception would end
-    // the host; the call fails instead.
+  // N entries (gigabytes for a large site) take memory and time only where
+  // written.
+  HoldPages kept(boreholeBufferPages());
+  ZeroBuffer<int> info, numbers, adj, cont, pairs;
+  ZeroBuffer<double> thick, mouths, pts;
+  // Buffers that memory cannot give fail the call (an allocation's exception
+  // would end the host).
+  if (!info.allocate(3 * n, kept.page(0)) || !numbers.allocate(n, kept.page(1)) ||
+      !adj.allocate(5 * n, kept.page(2)) || !cont.allocate(3 * n, kept.page(3)) ||
+      !pairs.allocate(2 * n, kept.page(4)) || !thick.allocate(n, kept.page(5)) ||
+      !mouths.allocate(3 * n, kept.page(6)) || !pts.allocate(3 * n, kept.page(7)))
     return kxnum::kThrew;
-  }
+  // What this call fills is about what the next one will: those heads are kept.
+  info.keep(3 * size_t(nI)), thick.keep(nI), numbers.keep(nB), mouths.keep(3 * size_t(nB));
   for (int i = 0; i < nI; ++i) {
     info[3 * i] = intervals[i].borehole, info[3 * i + 1] = intervals[i].reserved;
     info[3 * i + 2] = intervals[i].element, thick[i] = intervals[i].thickness;
@@ -161,6 +271,7 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   const int r = rCall.status;
   if (r != 0) return r;
   nA = clampCount(nA, N), nC = clampCount(nC, N), nP = clampCount(nP, N);
+  adj.keep(5 * size_t(nA)), pts.keep(3 * size_t(nA)), cont.keep(3 * size_t(nC)), pairs.keep(2 * size_t(nP));
   getAdjectives(adjectives, adj, nA);
   getPoints3(adjectivePoints, pts, nA);
   getContents(contents, cont, nC);
