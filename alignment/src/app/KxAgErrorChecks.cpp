@@ -26,6 +26,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <numerics/KxGeSpiral.h>
+#include <numerics/KxMtExchangeOrder.h>
 
 #include <algorithm>
 #include <climits>
@@ -317,80 +318,28 @@ void KxDbAlignmentErrorStyle::PlanChecks::checkSpiral(const KxRsPlanEntitySpiral
 // later one of a smaller station (kind, station and text together). The
 // count of records.
 //
-// The order the exchange gives is computed without the exchange:
-// - a station that is not a number is below none and has none below it: its
-//   record never moves, and the others are sorted around it;
-// - the rest come out by station, ascending;
-// - records of one station v come out in an order that depends only on where
-//   the records of smaller stations lie among them. Restricted to the records
-//   of stations <= v the exchange does its own passes, and a pass that starts
-//   on a record of v carries it over the records of v that follow, up to the
-//   first record of a smaller station, and leaves it there. With c(r) the
-//   count of smaller stations ahead of record r and m the count of smaller
-//   stations in all, that is a queue of the records of v: each record joins it
-//   in list order, and between the joins at counts c and c' the queue turns
-//   (front to back) c' - c times, then m - c times after the last join.
+// The order the exchange gives is computed without the exchange, from the
+// stations alone (a station that is not a number keeps its record in place).
 int kxag::sortRecordsByStation(ZcArray<int>& kinds, ZcArray<double>& stations, ZcArray<CString>& texts) {
   const int n = kinds.length();
   if (n < 2) return n;
-  // The records with a number, in list order, and their places.
-  std::vector<int> numbered;
-  numbered.reserve(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k)
-    if (!std::isnan(stations[k])) numbered.push_back(k);
-  const int count = static_cast<int>(numbered.size());
-  // Rank of each record's station among the distinct stations (-0 and 0 are
-  // one station, as the comparison has them).
-  std::vector<int> byStation(numbered);
-  std::stable_sort(byStation.begin(), byStation.end(), [&](int a, int b) { return stations[a] < stations[b]; });
-  std::vector<int> rank(static_cast<size_t>(n), -1);
-  std::vector<int> firstOfRank;  // the count of stations below each rank
-  for (int k = 0; k < count; ++k) {
-    if (k == 0 || stations[byStation[k - 1]] < stations[byStation[k]]) firstOfRank.push_back(k);
-    rank[byStation[k]] = static_cast<int>(firstOfRank.size()) - 1;
+  std::vector<double> keys(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) keys[static_cast<size_t>(k)] = stations[k];
+  bool moved = false;
+  const std::vector<std::size_t> order = kxmt::ExchangeSortOrder(keys, &moved);
+  if (!moved) return n;
+  // The records taken in their new order (the texts moved, not copied).
+  std::vector<int> sortedKinds(static_cast<size_t>(n));
+  std::vector<CString> sortedTexts(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const int from = static_cast<int>(order[static_cast<size_t>(k)]);
+    sortedKinds[static_cast<size_t>(k)] = kinds[from];
+    sortedTexts[static_cast<size_t>(k)] = std::move(texts[from]);
   }
-  const int ranks = static_cast<int>(firstOfRank.size());
-  // c(r): the records of a smaller station ahead of r, by a counting tree
-  // over the ranks.
-  std::vector<int> tree(static_cast<size_t>(ranks) + 1, 0);
-  std::vector<int> below(static_cast<size_t>(n), 0);
-  for (const int r : numbered) {
-    int c = 0;
-    for (int p = rank[r]; p > 0; p -= p & -p) c += tree[p];
-    below[r] = c;
-    for (int p = rank[r] + 1; p <= ranks; p += p & -p) ++tree[p];
-  }
-  // The records of each station, in list order (the sort above is stable),
-  // turned as the queue in place.
-  std::vector<int> order(byStation);
-  for (int g = 0; g < ranks; ++g) {
-    const auto first = order.begin() + firstOfRank[g];
-    const auto last = g + 1 < ranks ? order.begin() + firstOfRank[g + 1] : order.end();
-    int at = 0;
-    auto turn = [&](std::vector<int>::iterator end, int times) {
-      const int size = static_cast<int>(end - first);
-      if (size > 1 && times > 0) std::rotate(first, first + times % size, end);
-    };
-    for (auto it = first; it != last; ++it) {
-      if (it != first) turn(it, below[*it] - at);
-      at = below[*it];
-    }
-    turn(last, firstOfRank[g] - at);
-  }
-  // The sorted records fill the places of the records with a number (the
-  // texts moved, not copied).
-  std::vector<int> sortedKinds(static_cast<size_t>(count));
-  std::vector<double> sortedStations(static_cast<size_t>(count));
-  std::vector<CString> sortedTexts(static_cast<size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    sortedKinds[k] = kinds[order[k]];
-    sortedStations[k] = stations[order[k]];
-    sortedTexts[k] = std::move(texts[order[k]]);
-  }
-  for (int k = 0; k < count; ++k) {
-    kinds[numbered[k]] = sortedKinds[k];
-    stations[numbered[k]] = sortedStations[k];
-    texts[numbered[k]] = std::move(sortedTexts[k]);
+  for (int k = 0; k < n; ++k) {
+    kinds[k] = sortedKinds[static_cast<size_t>(k)];
+    stations[k] = keys[order[static_cast<size_t>(k)]];
+    texts[k] = std::move(sortedTexts[static_cast<size_t>(k)]);
   }
   return n;
 }
