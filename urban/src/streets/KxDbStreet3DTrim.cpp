@@ -386,6 +386,9 @@ struct Street3dTrimRec {
   double tauStart = 0.0;
   double tauEnd = 0.0;
   bool alive = true;
+  // Both points lie on the whole piece (within a bound far below the
+  // host's on-line tolerance).
+  bool onPiece = true;
 };
 
 // The indices of the gaps ordered by one of their positions, with the
@@ -407,9 +410,10 @@ struct Street3dTrimOrder {
 // follows from how far the points lie off the piece and from the rounding
 // of both measures. Only the gaps whose bounds leave a comparison open are
 // measured on the rest; the others are known to go on untouched (or cannot
-// be the nearest or farthest). Whenever the bound cannot be made (points
-// off the piece, a rest too short, a point near the host's on-line
-// tolerance or just past the rest's end) the scan takes over from there.
+// be the nearest or farthest). Gaps with a point off the piece or just past
+// the rest's end are measured on every question. Whenever the bound cannot
+// be made (many such gaps, a rest too short or ending off the piece, points
+// near the host's on-line tolerance) the scan takes over from there.
 int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
                                            ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
   const int n = gaps.length();
@@ -421,44 +425,53 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
   const ZcGeVector3d dir = whole / wholeLength;
   // Position along the whole piece, and the largest distance from its
   // start, off its line and from the coordinate origin of any point.
+  // The host takes a point as on a line within 10 point tolerances at
+  // least; points farther off the piece than a thousandth of that (such as
+  // the unset point of a gap that has no start or end) are measured on
+  // every question instead, with their gaps.
+  const double onLineFloor = 10.0 * tol();
   double reach = 0.0, offLine = 0.0, magnitude = 0.0;
   bool finite = true;
-  const auto position = [&](const ZcGePoint3d& p) {
+  const auto position = [&](const ZcGePoint3d& p, bool& on) {
     const ZcGeVector3d v = p - origin;
     const double tau = v.dotProduct(dir);
     const double h = (v - dir * tau).length();
     const double r = v.length();
     if (!std::isfinite(tau) || !std::isfinite(h) || !std::isfinite(r)) finite = false;
-    reach = std::max(reach, r);
-    offLine = std::max(offLine, h);
-    magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    on = h <= 1e-3 * onLineFloor;
+    if (on) {
+      reach = std::max(reach, r);
+      offLine = std::max(offLine, h);
+      magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
     return tau;
   };
-  double tauFrom = position(from), tauTo = position(to);
+  bool fromOn = true, toOn = true;
+  double tauFrom = position(from, fromOn), tauTo = position(to, toOn);
   std::vector<Street3dTrimRec> recs(static_cast<std::size_t>(n));
+  std::vector<int> offPiece;
   for (int i = 0; i < n; ++i) {
     Street3dTrimRec& r = recs[static_cast<std::size_t>(i)];
     r.gap = Street3dGap(gaps, i);
-    r.tauStart = position(r.gap->gapStart);
-    r.tauEnd = position(r.gap->gapEnd);
+    bool startOn = true, endOn = true;
+    r.tauStart = position(r.gap->gapStart, startOn);
+    r.tauEnd = position(r.gap->gapEnd, endOn);
+    r.onPiece = startOn && endOn;
+    if (!r.onPiece) offPiece.push_back(i);
   }
-  // The host takes a point as on a line within 10 point tolerances at
-  // least; points farther off the piece than a thousandth of that (such as
-  // the unset point of a gap that has no start or end) leave it to the scan.
-  const double onLineFloor = 10.0 * tol();
-  if (!finite || offLine > 1e-3 * onLineFloor)
+  if (!finite || offPiece.size() > 64)
     return localDrawLineIntersectedScan(gaps, drawStart, drawEnd, from, to, draw, value);
 
   const auto makeOrder = [&](bool byStart) {
     Street3dTrimOrder o;
-    o.idx.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) o.idx[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < n; ++i)
+      if (recs[static_cast<std::size_t>(i)].onPiece) o.idx.push_back(i);
     const auto key = [&](int i) {
       const Street3dTrimRec& r = recs[static_cast<std::size_t>(i)];
       return byStart ? r.tauStart : r.tauEnd;
     };
     std::sort(o.idx.begin(), o.idx.end(), [&](int a, int b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
-    o.back = n - 1;
+    o.back = static_cast<int>(o.idx.size()) - 1;
     return o;
   };
   Street3dTrimOrder byStart = makeOrder(true), byEnd = makeOrder(false);
@@ -531,7 +544,7 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
     const double tauLine = tauFrom;
     const double span = tauTo - tauFrom;
     const double tolLo = std::max(onLineFloor, 1e-12 * lenLo);
-    if (!(span > 4.0 * tauErr) || !std::isfinite(len)) return handOver();
+    if (!fromOn || !toOn || !(span > 4.0 * tauErr) || !std::isfinite(len)) return handOver();
     // The angle between this rest and the whole piece.
     const double theta = 3.0 * offBound / (span - 2.0 * tauErr);
     if (!(2.0 * (10.0 * u + theta) < 0.25)) return handOver();
@@ -610,6 +623,8 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
     const auto sortCand = [&]() {
       for (int i : beyond)
         if (recs[static_cast<std::size_t>(i)].alive) cand.push_back(i);
+      for (int i : offPiece)
+        if (recs[static_cast<std::size_t>(i)].alive) cand.push_back(i);
       std::sort(cand.begin(), cand.end());
       cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
     };
@@ -643,6 +658,7 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
       if (chosen >= 0) {
         from = gapOf(chosen)->gapEnd;
         tauFrom = recs[static_cast<std::size_t>(chosen)].tauEnd;
+        fromOn = recs[static_cast<std::size_t>(chosen)].onPiece;
       }
       ds = 1;
       // Only gaps with a point that may measure s or less can cover the
@@ -668,7 +684,8 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
       int chosen = -1;
       if (alive > 0) {
         cand.clear();
-        fromFront(byStart, true, hi(frontPos(byStart, true)));
+        settle(byStart);
+        if (byStart.front <= byStart.back) fromFront(byStart, true, hi(frontPos(byStart, true)));
         sortCand();
         for (int i : cand) {
           const double d = along(gapOf(i)->gapStart);
@@ -684,6 +701,7 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
         noStart.push_back(chosen);
         from = at;
         tauFrom = recs[static_cast<std::size_t>(chosen)].tauStart;
+        fromOn = recs[static_cast<std::size_t>(chosen)].onPiece;
       }
     }
 
@@ -700,6 +718,7 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
       if (chosen >= 0) {
         to = gapOf(chosen)->gapStart;
         tauTo = recs[static_cast<std::size_t>(chosen)].tauStart;
+        toOn = recs[static_cast<std::size_t>(chosen)].onPiece;
       }
       de = 1;
       cand.clear();
@@ -740,6 +759,7 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
         noEnd.push_back(chosen);
         to = at;
         tauTo = recs[static_cast<std::size_t>(chosen)].tauEnd;
+        toOn = recs[static_cast<std::size_t>(chosen)].onPiece;
       }
     }
 
@@ -751,7 +771,10 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
     }
     if (alive == 1) {
       settle(byStart);
-      const OffsetGap* g = gapOf(byStart.idx[static_cast<std::size_t>(byStart.front)]);
+      int only = byStart.front <= byStart.back ? byStart.idx[static_cast<std::size_t>(byStart.front)] : -1;
+      for (int i : offPiece)
+        if (only < 0 && recs[static_cast<std::size_t>(i)].alive) only = i;
+      const OffsetGap* g = gapOf(only);
       if (g->gapStart.isEqualTo(from) && g->gapEnd.isEqualTo(to)) return finish(1);
     }
     // On to the rest between from and to, as the scan's next call.
