@@ -1,9 +1,8 @@
 // 3D streets: the 3D offset line (with elevations from the cross slopes) of
 // a street of 10 to 10,000 vertices and its drawing (linear); the drawing of
-// a straight street that 10 to 1,000 side streets join (quadratic in the
-// gaps of one offset line: the trimming takes the nearest gap from each end
-// of what is left of the line and measures every other gap along it again);
-// and a street built vertex by vertex (linear).
+// a straight street that 10 to 1,000 side streets join (linear: the gaps of
+// one offset line are ordered once and only those near each cut are measured
+// again); and a street built vertex by vertex (linear).
 #include <KxDbStreet3D.h>
 #include <KxRsStreetDocData.h>
 
@@ -137,11 +136,14 @@ std::unique_ptr<KxDbStreet3D> Bench3dLine(const ZcGePoint2d& a, const ZcGePoint2
 
 // A main street along x with n side streets ending on it from the north
 // (each rounded with 6 m): its drawing leaves n gaps in each of its left
-// offset lines, reading every partner a few times per offset line (linear),
-// and cuts the gaps out of each line two at a time, every gap left measured
-// again along the rest of the line at each cut: quadratic in n, which shows
-// from 100 side streets on. (Joining the side streets before the timing
-// files the whole main street at each join, also quadratic.)
+// offset lines, reading every partner a few times per offset line, and cuts
+// the gaps out of each line two at a time. The gaps are ordered once along
+// the line; at each cut only the gaps whose measure on the rest of the line
+// could decide it are measured again. Linear in n: about 0.73 ms, 5.5 ms
+// and 57 ms for 10, 100 and 1,000 side streets (steps 0.75 and 1.03;
+// measuring every gap again at each cut took 0.78, 7.7 and 252 ms).
+// (Joining the side streets before the timing files the whole main street
+// at each join, quadratic, but it is not timed.)
 void BM_Street3dDrawTrimmed(benchmark::State& state) {
   KxDbStreet3D::rxInit();
   const int n = static_cast<int>(state.range(0));

@@ -363,6 +363,14 @@ private:
   // the double goes through to localDrawLine unread.
   int localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from, ZcGePoint3d to,
                                ZcGiWorldDraw* draw, double value) const;
+  // The same drawing measuring every gap again along each rest of the
+  // piece; localDrawLineIntersected hands over to it when it cannot bound
+  // the rounding of those measures.
+  int localDrawLineIntersectedScan(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
+                                   ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const;
+  // A gap record for the two drawings above (owned by the list it goes in).
+  static void* newTrimGap(const ZcGePoint3d& start, const ZcGePoint3d& end, int hasStart, int hasEnd);
+  friend struct KxDbStreet3DTrimTesting;
   // Draws a straight piece through the trimming; false when its end lies
   // in a gap (the corner arc after it is then left out).
   bool drawPieceTrimmed(int seg, int side, int k, const ZcGePoint3d& from, const ZcGePoint3d& to,

@@ -7,7 +7,10 @@
 
 #include <dbent/Line.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace kxcvgeom;
 
@@ -232,8 +235,8 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   return 0;
 }
 
-int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
-                                           ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
+int KxDbStreet3D::localDrawLineIntersectedScan(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
+                                               ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
   // Distances along the piece, on a host line from its start to its end.
   const ZcDbLine line(from, to);
   const double length = from.distanceTo(to);
@@ -357,10 +360,425 @@ int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, 
       Street3dFreeGaps(gaps);
     } else {
       int ds = drawStart, de = drawEnd;
-      localDrawLineIntersected(gaps, ds, de, from, to, draw, value);
+      localDrawLineIntersectedScan(gaps, ds, de, from, to, draw, value);
     }
     return 1;
   }
   Street3dFreeGaps(gaps);
   return 1;
+}
+
+void* KxDbStreet3D::newTrimGap(const ZcGePoint3d& start, const ZcGePoint3d& end, int hasStart, int hasEnd) {
+  auto* g = new OffsetGap;
+  g->gapStart = start;
+  g->gapEnd = end;
+  g->hasGapStart = hasStart;
+  g->hasGapEnd = hasEnd;
+  return g;
+}
+
+namespace {
+
+// A gap of the piece with the positions of its two points along the whole
+// piece, measured once.
+struct Street3dTrimRec {
+  OffsetGap* gap = nullptr;
+  double tauStart = 0.0;
+  double tauEnd = 0.0;
+  bool alive = true;
+  // Both points lie on the whole piece (within a bound far below the
+  // host's on-line tolerance).
+  bool onPiece = true;
+};
+
+// The indices of the gaps ordered by one of their positions, with the
+// first and last entries still alive.
+struct Street3dTrimOrder {
+  std::vector<int> idx;
+  int front = 0;
+  int back = -1;
+};
+
+}  // namespace
+
+// Draws exactly what localDrawLineIntersectedScan draws, in the same order,
+// and leaves the gaps' flags as it does. The scan measures every gap left
+// along each rest of the piece (a host line from its new start to its new
+// end). Here each gap point's position along the whole piece is measured
+// once and the gaps are ordered by it; on each rest the measure of a point
+// differs from its position less the start's by at most a bound m(a) that
+// follows from how far the points lie off the piece and from the rounding
+// of both measures. Only the gaps whose bounds leave a comparison open are
+// measured on the rest; the others are known to go on untouched (or cannot
+// be the nearest or farthest). Gaps with a point off the piece or just past
+// the rest's end are measured on every question. Whenever the bound cannot
+// be made (many such gaps, a rest too short or ending off the piece, points
+// near the host's on-line tolerance) the scan takes over from there.
+int KxDbStreet3D::localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from,
+                                           ZcGePoint3d to, ZcGiWorldDraw* draw, double value) const {
+  const int n = gaps.length();
+  const ZcGePoint3d origin = from;
+  const ZcGeVector3d whole = to - from;
+  const double wholeLength = whole.length();
+  if (!(wholeLength > 0.0) || !std::isfinite(wholeLength))
+    return localDrawLineIntersectedScan(gaps, drawStart, drawEnd, from, to, draw, value);
+  const ZcGeVector3d dir = whole / wholeLength;
+  // Position along the whole piece, and the largest distance from its
+  // start, off its line and from the coordinate origin of any point.
+  // The host takes a point as on a line within 10 point tolerances at
+  // least; points farther off the piece than a thousandth of that (such as
+  // the unset point of a gap that has no start or end) are measured on
+  // every question instead, with their gaps.
+  const double onLineFloor = 10.0 * tol();
+  double reach = 0.0, offLine = 0.0, magnitude = 0.0;
+  bool finite = true;
+  const auto position = [&](const ZcGePoint3d& p, bool& on) {
+    const ZcGeVector3d v = p - origin;
+    const double tau = v.dotProduct(dir);
+    const double h = (v - dir * tau).length();
+    const double r = v.length();
+    if (!std::isfinite(tau) || !std::isfinite(h) || !std::isfinite(r)) finite = false;
+    on = h <= 1e-3 * onLineFloor;
+    if (on) {
+      reach = std::max(reach, r);
+      offLine = std::max(offLine, h);
+      magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+    }
+    return tau;
+  };
+  bool fromOn = true, toOn = true;
+  double tauFrom = position(from, fromOn), tauTo = position(to, toOn);
+  std::vector<Street3dTrimRec> recs(static_cast<std::size_t>(n));
+  std::vector<int> offPiece;
+  for (int i = 0; i < n; ++i) {
+    Street3dTrimRec& r = recs[static_cast<std::size_t>(i)];
+    r.gap = Street3dGap(gaps, i);
+    bool startOn = true, endOn = true;
+    r.tauStart = position(r.gap->gapStart, startOn);
+    r.tauEnd = position(r.gap->gapEnd, endOn);
+    r.onPiece = startOn && endOn;
+    if (!r.onPiece) offPiece.push_back(i);
+  }
+  if (!finite || offPiece.size() > 64)
+    return localDrawLineIntersectedScan(gaps, drawStart, drawEnd, from, to, draw, value);
+
+  const auto makeOrder = [&](bool byStart) {
+    Street3dTrimOrder o;
+    for (int i = 0; i < n; ++i)
+      if (recs[static_cast<std::size_t>(i)].onPiece) o.idx.push_back(i);
+    const auto key = [&](int i) {
+      const Street3dTrimRec& r = recs[static_cast<std::size_t>(i)];
+      return byStart ? r.tauStart : r.tauEnd;
+    };
+    std::sort(o.idx.begin(), o.idx.end(), [&](int a, int b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
+    o.back = static_cast<int>(o.idx.size()) - 1;
+    return o;
+  };
+  Street3dTrimOrder byStart = makeOrder(true), byEnd = makeOrder(false);
+  const auto settle = [&](Street3dTrimOrder& o) {
+    while (o.front <= o.back && !recs[static_cast<std::size_t>(o.idx[static_cast<std::size_t>(o.front)])].alive)
+      ++o.front;
+    while (o.back >= o.front && !recs[static_cast<std::size_t>(o.idx[static_cast<std::size_t>(o.back)])].alive)
+      --o.back;
+  };
+  int alive = n;
+  const auto kill = [&](int i) {
+    recs[static_cast<std::size_t>(i)].alive = false;
+    --alive;
+  };
+  // The gaps without a start (without an end), in list order once sorted.
+  std::vector<int> noStart, noEnd;
+  for (int i = 0; i < n; ++i) {
+    if (recs[static_cast<std::size_t>(i)].gap->hasGapStart == 0) noStart.push_back(i);
+    if (recs[static_cast<std::size_t>(i)].gap->hasGapEnd == 0) noEnd.push_back(i);
+  }
+  const auto liveSorted = [&](std::vector<int>& list) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](int i) { return !recs[static_cast<std::size_t>(i)].alive; }),
+        list.end());
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  };
+  const auto freeAll = [&]() {
+    for (Street3dTrimRec& r : recs) delete r.gap;
+    recs.clear();
+  };
+  const auto drawPart = [&](const ZcGePoint3d& a, const ZcGePoint3d& b) {
+    localDrawLine(a, b, draw, value, L"Continuous");
+  };
+  const double u = std::numeric_limits<double>::epsilon() / 2.0;
+  // Rounding of a position and of a distance off the whole piece.
+  const double tauErr = 16.0 * u * reach;
+  const double offBound = offLine + 8.0 * u * reach;
+
+  int ds = drawStart, de = drawEnd;
+  bool top = true;
+  std::vector<int> cand;
+  for (;;) {
+    // Hands the gaps left over to the scan, from this rest on.
+    const auto handOver = [&]() {
+      ZcArray<void*> rest;
+      for (Street3dTrimRec& r : recs) {
+        if (r.alive)
+          rest.append(r.gap);
+        else
+          delete r.gap;
+      }
+      recs.clear();
+      if (top) return localDrawLineIntersectedScan(rest, drawStart, drawEnd, from, to, draw, value);
+      localDrawLineIntersectedScan(rest, ds, de, from, to, draw, value);
+      return 1;
+    };
+    const auto finish = [&](int result) {
+      if (top) drawStart = ds, drawEnd = de;
+      freeAll();
+      return top ? result : 1;
+    };
+
+    // The host line of this rest, as the scan makes it.
+    const ZcDbLine line(from, to);
+    const double length = from.distanceTo(to);
+    // The host's length of the rest, give or take a few roundings.
+    const double len = (to - from).length();
+    const double lenLo = len * (1.0 - 4.0 * u), lenHi = len * (1.0 + 4.0 * u);
+    const double tauLine = tauFrom;
+    const double span = tauTo - tauFrom;
+    const double tolLo = std::max(onLineFloor, 1e-12 * lenLo);
+    if (!fromOn || !toOn || !(span > 4.0 * tauErr) || !std::isfinite(len)) return handOver();
+    // The angle between this rest and the whole piece.
+    const double theta = 3.0 * offBound / (span - 2.0 * tauErr);
+    if (!(2.0 * (10.0 * u + theta) < 0.25)) return handOver();
+    // m(a): how far this rest's measure of a point can be from a, its
+    // position less the rest's start.
+    const auto margin = [&](double a) {
+      const double fa = std::fabs(a);
+      return 2.0 * ((9.0 * u + theta) * (fa + 2.0 * offBound + tauErr) + tauErr + u * fa) + 1e-300;
+    };
+    // Bounds of the measure (the host clamps it to the rest); both grow
+    // with a, so they can be walked in the order of positions.
+    const auto lo = [&](double a) { return std::max(0.0, std::min(a - margin(a), lenLo)); };
+    const auto hi = [&](double a) { return std::max(0.0, std::min(a + margin(a), lenHi)); };
+    // Every point that can measure above 0 lies on the rest for the host.
+    const double farthest = std::max(lenHi, span) + tolLo + 4.0 * offBound + 2.0 * tauErr;
+    const double offRest = 2.0 * offBound + farthest * theta + 4.0 * u * magnitude + 30.0 * u * farthest;
+    if (!(offRest <= 0.9 * tolLo)) return handOver();
+    const auto posOf = [&](int i, bool starts) {
+      const Street3dTrimRec& r = recs[static_cast<std::size_t>(i)];
+      return (starts ? r.tauStart : r.tauEnd) - tauLine;
+    };
+    // Points past the rest's end measure 0 or the rest's length (the
+    // host's answer jumps there), not what their position says: the gaps
+    // with such a point (but for the end itself) are measured on every
+    // question, and are left to the scan when there are many.
+    settle(byStart);
+    settle(byEnd);
+    const auto past = [&](int i, bool starts) {
+      const double a = posOf(i, starts);
+      if (a + margin(a) <= lenLo + tolLo) return false;
+      const OffsetGap* g = recs[static_cast<std::size_t>(i)].gap;
+      const ZcGePoint3d& p = starts ? g->gapStart : g->gapEnd;
+      return !(p.x == to.x && p.y == to.y && p.z == to.z);
+    };
+    std::vector<int> beyond;
+    bool crowded = false;
+    const auto collectPast = [&](const Street3dTrimOrder& o, bool starts) {
+      for (int k = o.back; k >= o.front && !crowded; --k) {
+        const int i = o.idx[static_cast<std::size_t>(k)];
+        if (!recs[static_cast<std::size_t>(i)].alive) continue;
+        const double a = posOf(i, starts);
+        if (a + margin(a) <= lenLo + tolLo) break;
+        if (past(i, starts)) beyond.push_back(i);
+        crowded = beyond.size() > 64;
+      }
+    };
+    collectPast(byStart, true);
+    collectPast(byEnd, false);
+    if (crowded) return handOver();
+    std::sort(beyond.begin(), beyond.end());
+    beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
+
+    const auto along = [&line](const ZcGePoint3d& p) {
+      double d = 0.0;
+      if (line.getDistAtPoint(p, d) == Zcad::eOk) return d;
+      return 0.0;
+    };
+    // The live gaps from the front of an order while lo <= x, from its
+    // back while hi >= x.
+    const auto fromFront = [&](const Street3dTrimOrder& o, bool starts, double x) {
+      for (int k = o.front; k <= o.back; ++k) {
+        const int i = o.idx[static_cast<std::size_t>(k)];
+        if (!recs[static_cast<std::size_t>(i)].alive) continue;
+        if (lo(posOf(i, starts)) > x) break;
+        cand.push_back(i);
+      }
+    };
+    const auto fromBack = [&](const Street3dTrimOrder& o, bool starts, double x) {
+      for (int k = o.back; k >= o.front; --k) {
+        const int i = o.idx[static_cast<std::size_t>(k)];
+        if (!recs[static_cast<std::size_t>(i)].alive) continue;
+        if (hi(posOf(i, starts)) < x) break;
+        cand.push_back(i);
+      }
+    };
+    const auto sortCand = [&]() {
+      for (int i : beyond)
+        if (recs[static_cast<std::size_t>(i)].alive) cand.push_back(i);
+      for (int i : offPiece)
+        if (recs[static_cast<std::size_t>(i)].alive) cand.push_back(i);
+      std::sort(cand.begin(), cand.end());
+      cand.erase(std::unique(cand.begin(), cand.end()), cand.end());
+    };
+    const auto gapOf = [&](int i) { return recs[static_cast<std::size_t>(i)].gap; };
+    const auto frontPos = [&](const Street3dTrimOrder& o, bool starts) {
+      settle(const_cast<Street3dTrimOrder&>(o));
+      return posOf(o.idx[static_cast<std::size_t>(o.front)], starts);
+    };
+    // The lowest bound of the farthest point that is not past the end (0
+    // when there is none).
+    const auto backLo = [&](const Street3dTrimOrder& o, bool starts) {
+      for (int k = o.back; k >= o.front; --k) {
+        const int i = o.idx[static_cast<std::size_t>(k)];
+        if (recs[static_cast<std::size_t>(i)].alive && !past(i, starts)) return lo(posOf(i, starts));
+      }
+      return 0.0;
+    };
+
+    // The start end of the rest.
+    double s = 0.0;
+    if (ds == 0) {
+      // It begins inside a gap: it goes on from the farthest end of the
+      // gaps that begin before it.
+      int chosen = -1;
+      liveSorted(noStart);
+      for (int i : noStart) {
+        const double d = along(gapOf(i)->gapEnd);
+        if (d > s) s = d, chosen = i;
+      }
+      if (!(along(to) > s)) return finish(1);
+      if (chosen >= 0) {
+        from = gapOf(chosen)->gapEnd;
+        tauFrom = recs[static_cast<std::size_t>(chosen)].tauEnd;
+        fromOn = recs[static_cast<std::size_t>(chosen)].onPiece;
+      }
+      ds = 1;
+      // Only gaps with a point that may measure s or less can cover the
+      // new start or be dropped; the others go on untouched.
+      cand.clear();
+      fromFront(byStart, true, s);
+      fromFront(byEnd, false, s);
+      sortCand();
+      for (int i : cand) {
+        OffsetGap* g = gapOf(i);
+        const double ge = along(g->gapEnd), gs = along(g->gapStart);
+        if (ge > s && gs < s) {
+          g->hasGapStart = 0;
+          noStart.push_back(i);
+          ds = 0;
+        }
+        if (!(ge > s)) kill(i);
+      }
+    } else {
+      // Drawn up to the nearest gap start: only gaps whose start may
+      // measure as little as the lowest bound of the first can be it.
+      s = length;
+      int chosen = -1;
+      if (alive > 0) {
+        cand.clear();
+        settle(byStart);
+        if (byStart.front <= byStart.back) fromFront(byStart, true, hi(frontPos(byStart, true)));
+        sortCand();
+        for (int i : cand) {
+          const double d = along(gapOf(i)->gapStart);
+          if (d < s) s = d, chosen = i;
+        }
+      }
+      if (chosen >= 0) {
+        OffsetGap* g = gapOf(chosen);
+        const ZcGePoint3d at = g->gapStart;
+        drawPart(from, at);
+        ds = 0;
+        g->hasGapStart = 0;
+        noStart.push_back(chosen);
+        from = at;
+        tauFrom = recs[static_cast<std::size_t>(chosen)].tauStart;
+        fromOn = recs[static_cast<std::size_t>(chosen)].onPiece;
+      }
+    }
+
+    // The end end, mirrored.
+    double e = length;
+    if (de == 0) {
+      int chosen = -1;
+      liveSorted(noEnd);
+      for (int i : noEnd) {
+        const double d = along(gapOf(i)->gapStart);
+        if (d < e) e = d, chosen = i;
+      }
+      if (!(e > along(from))) return finish(1);
+      if (chosen >= 0) {
+        to = gapOf(chosen)->gapStart;
+        tauTo = recs[static_cast<std::size_t>(chosen)].tauStart;
+        toOn = recs[static_cast<std::size_t>(chosen)].onPiece;
+      }
+      de = 1;
+      cand.clear();
+      fromBack(byStart, true, e);
+      fromBack(byEnd, false, e);
+      sortCand();
+      for (int i : cand) {
+        OffsetGap* g = gapOf(i);
+        const double gs = along(g->gapStart), ge = along(g->gapEnd);
+        if (gs < e && !(ge < e)) {
+          g->hasGapEnd = 0;
+          noEnd.push_back(i);
+          de = 0;
+        }
+        if (!(gs < e)) kill(i);
+      }
+    } else {
+      e = 0.0;
+      int chosen = -1;
+      if (alive > 0) {
+        cand.clear();
+        fromBack(byEnd, false, backLo(byEnd, false));
+        sortCand();
+        for (int i : cand) {
+          const double d = along(gapOf(i)->gapEnd);
+          if (d > e) e = d, chosen = i;
+        }
+      }
+      if (chosen < 0) {
+        drawPart(from, to);
+        if (alive == 0) return finish(0);
+      } else {
+        OffsetGap* g = gapOf(chosen);
+        const ZcGePoint3d at = g->gapEnd;
+        drawPart(at, to);
+        de = 0;
+        g->hasGapEnd = 0;
+        noEnd.push_back(chosen);
+        to = at;
+        tauTo = recs[static_cast<std::size_t>(chosen)].tauEnd;
+        toOn = recs[static_cast<std::size_t>(chosen)].onPiece;
+      }
+    }
+
+    // The middle, between the gaps drawn around so far.
+    if (!(s < e)) return finish(1);
+    if (alive == 0) {
+      drawPart(from, to);
+      return finish(1);
+    }
+    if (alive == 1) {
+      settle(byStart);
+      int only = byStart.front <= byStart.back ? byStart.idx[static_cast<std::size_t>(byStart.front)] : -1;
+      for (int i : offPiece)
+        if (only < 0 && recs[static_cast<std::size_t>(i)].alive) only = i;
+      const OffsetGap* g = gapOf(only);
+      if (g->gapStart.isEqualTo(from) && g->gapEnd.isEqualTo(to)) return finish(1);
+    }
+    // On to the rest between from and to, as the scan's next call.
+    if (top) drawStart = ds, drawEnd = de;
+    top = false;
+  }
 }
