@@ -1,7 +1,11 @@
 // The coded corridor: worldDraw into a recording draw (and into a draw that
 // only gathers extents) and getGeomExtents of one region of 1,000, 10,000
-// and 100,000 string points (linear in the points). The region holds six strings along a straight plan (the road
-// axis, lane edges, shoulders and embankment toes on both sides, a point
+// and 100,000 string points (linear in the points: the recording draw's
+// steps are 1.0 and 1.15, the same work per point at each size, the last step
+// the recording outgrowing the caches; 0.26, 2.6 and 30 ms here; the extents
+// draw's 1.03 and 1.07). The region holds six strings along a straight
+// plan (the road axis, lane edges, shoulders and embankment toes on both
+// sides, a point
 // every metre) with the surface strips between neighbouring strings: faces
 // and borders everywhere, slope strokes every 1.5 m on the two embankments.
 // The recording draw keeps every call with its points as passed and in world
@@ -197,10 +201,14 @@ BENCHMARK(BM_CorridorExtents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 // Edits as commands make them, on a corridor in the model space of the
 // drawing with undo recorded: one undo group and one open for write per
 // edit. A corridor built region by region (60 string points each), and one
-// string of a corridor of n regions given new points: each edit costs what
-// its region or string costs, not what the corridor costs (the reference
-// files the whole corridor at every open, as an edit of the corridor as a
-// whole does).
+// string of a corridor of n regions given new points. The corridor keeps no
+// undo record by part: every open for write files the whole corridor, so an
+// edit costs what the corridor costs, not what its region or string costs.
+// Editing one string takes time linear in the regions (4.7 ms at 100
+// regions, 40 ms at 800); building region by region, the sum of those, grows
+// with the square of the regions (3 ms at 10, 0.44 s at 100, 28 s at 800 and
+// 40 s at 1,000: steps 14 and 9). The "whole" runs, which mark the corridor
+// changed as a whole at each open, cost the same.
 template <class Edit>
 void CorridorBenchCommand(ZcDbDatabase* db, ZcDbObjectId id, Edit edit) {
   kxp::UndoController& undo = db->undoController();
@@ -245,10 +253,10 @@ void CorridorBenchBuild(benchmark::State& state, bool whole) {
 }
 
 void BM_CorridorBuildByCommands(benchmark::State& state) { CorridorBenchBuild(state, false); }
-BENCHMARK(BM_CorridorBuildByCommands)->Arg(100)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorridorBuildByCommands)->Arg(10)->Arg(100)->Arg(800)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CorridorBuildWholeUndo(benchmark::State& state) { CorridorBenchBuild(state, true); }
-// (At 800 regions the reference takes most of a minute a run: 100 and 200 show its growth.)
+// (One run a size: 100 and 200 show its growth.)
 BENCHMARK(BM_CorridorBuildWholeUndo)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void CorridorBenchStringEdits(benchmark::State& state, bool whole) {

@@ -1,8 +1,9 @@
 // The volumes module: joining two lines across a cross section of 10 to
 // 10,000 vertices each (two wavy lines crossing about once per eight
-// vertices), with the regions between them; and a compute-materials object
-// rebuilding its material sections over 100, 1,000 and 10,000 sample lines
-// (one material between two cross sections of 5 points per line).
+// vertices), with the regions between them (linear in the vertices); and a
+// compute-materials object rebuilding its material sections over 100, 1,000
+// and 10,000 sample lines (one material between two cross sections of 5
+// points per line).
 #include "BenchDrawing.h"
 
 #include <KxDbAlignment.h>
@@ -135,6 +136,13 @@ struct EarthworkBenchDrawing {
   }
 };
 
+// The rebuild drops and makes one material section per line, and each line
+// it changes is closed twice. The sections module answers every such close
+// by ordering its container's lines and each group's by station (the group
+// reads each line's station once and sorts them in n log n) and by filing the
+// container and the group whole for undo: work in the number of lines at
+// every close, so the rebuild grows with the square of the lines (about 12 ms,
+// 0.7 s and 100 s here, steps 6 and 14).
 void BM_ComputeMaterialsCreate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EarthworkBenchDrawing drawing(n);

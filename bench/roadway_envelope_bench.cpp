@@ -1,20 +1,15 @@
 // The upper line across n corridor links: a chain of links from left to
 // right with every fourth one doubled by a higher, overlapping link and
-// every tenth point carrying a vertical curb face (n log n in n). The ratio
-// run times 10 to 10,000 links in one process and reports each size's time
-// against the previous one's (n log n gives about 13 for ten times the links).
-// The build keeps its working lists between runs; what it hands back is new:
-// 25,556 links and points (2.0 MB, the counters objects10000 and kB10000) at
-// 10,000 links, each allocated on its own because the caller deletes each,
-// and each run here deletes them again. The C library then gives the freed
-// top of its heap back to the system (its trim threshold is 128 kB by
-// default), and the next run takes those pages back and has them cleared
-// anew; this machine does not count that as page faults, it shows as time
-// only. So the step to 10,000 is irregular and often above 13 on a busy
-// machine: 19.1, 10.4, 22.3, 11.2, 13.1, 21.2, 8.2 and 10.6 in eight runs of
-// the ratio benchmark. With the allocator told to keep its pages
-// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=1073741824 is enough) six runs
-// made beside them gave 10.5, 7.6, 10.2, 10.0, 10.0 and 7.5.
+// every tenth point carrying a vertical curb face. The ratio run times 10 to
+// 10,000 links in one process and reports each size's time against the
+// previous one's. The links are put in order of their start offsets by an
+// exchange with tolerances (each link against every later one; ties within
+// the tolerance decided by elevation and slope, which is no strict order, so
+// no n log n sort gives the same list), so the build grows with the square
+// of the links: 6 us, 0.11 ms, 6.5 ms and 0.64 s here, ratios 19, 57 and 98.
+// What the build hands back is new each run: 25,556 links and points (2.0
+// MB, the counters objects10000 and kB10000) at 10,000 links, each allocated
+// on its own because the caller deletes each.
 #include <KxCrLinkEnvelope.h>
 #include <KxRsCorridorElements.h>
 

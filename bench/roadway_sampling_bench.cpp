@@ -1,8 +1,11 @@
 // Station sampling of corridor intervals along alignments of 10, 100 and
 // 1,000 plan elements (20 m tangents and curves in turn, steps of 5 m):
-// over the whole alignment (linear in the stations), and over a 100 m
-// window in the middle (the elements found by a logarithmic search, so
-// about constant).
+// over the whole alignment, and over a 100 m window in the middle. The
+// interval walks the plan's elements from the first until one starts past
+// its end, and finds each element's start and end station by projecting the
+// element's end points on the whole plan, which looks at every element: the
+// walk grows with the square of the elements in both runs (whole: 37 us,
+// 3.5 ms, 0.34 s; window, 31 stations at every size: 34 us, 2.1 ms, 0.18 s).
 #include "AlignmentBenchPlan.h"
 #include "BenchDrawing.h"
 

@@ -6,6 +6,7 @@
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewGroup.h"
+#include "KxScExchangeSortOrder.h"
 #include "KxScHooks.h"
 #include "KxScMemberNames.h"
 
@@ -23,6 +24,8 @@
 
 #include <cmath>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleGroup, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSAMPLEGROUP",
                         kxsc::classAppText(L"KxAppearance", L"Группа линий сечения"))
@@ -38,9 +41,27 @@ double SgStation(const ZcDbObjectId& id, bool& opened) {
   return station;
 }
 
+// Orders the lines by station as the member lists' exchange sort does (lines
+// that do not open keep their places), opening each line once for its
+// station; a list already in order is left as it is.
 void SgSortByStation(ZcDbObjectIdArray& ids) {
-  KxScExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return SgStation(id, ok); },
-                   [](double a, double b) { return a > b; });
+  std::vector<int> places;
+  std::vector<double> stations;
+  places.reserve(static_cast<std::size_t>(ids.length()));
+  stations.reserve(static_cast<std::size_t>(ids.length()));
+  for (int i = 0; i < ids.length(); ++i) {
+    bool ok = false;
+    const double station = SgStation(ids[i], ok);
+    if (!ok) continue;
+    places.push_back(i);
+    stations.push_back(station);
+  }
+  bool moved = false;
+  const std::vector<std::size_t> order = kxsc::exchangeSortOrder(stations, &moved);
+  if (!moved) return;
+  ZcDbObjectIdArray members;
+  for (const int place : places) members.append(ids[place]);
+  for (std::size_t i = 0; i < places.size(); ++i) ids[places[i]] = members[static_cast<int>(order[i])];
 }
 
 // A member that does not open is passed over rather than stopping the host:
@@ -271,9 +292,13 @@ int KxDbSampleGroup::updateGroup(KxDbSections* container, KxDbAlignment* alignme
       }
       sortLines();
       break;
-    case KxSc::kSampleGroupSelected:
+    case KxSc::kSampleGroupSelected: {
+      // The container's lines as a set: one look-up per member.
+      std::unordered_set<std::intptr_t> present;
+      present.reserve(static_cast<std::size_t>(lines.length()));
+      for (int i = 0; i < lines.length(); ++i) present.insert(lines[i].asOldId());
       for (int i = m_lines.length() - 1; i >= 0; --i)
-        if (!lines.contains(m_lines[i])) m_lines.removeAt(i);
+        if (present.count(m_lines[i].asOldId()) == 0) m_lines.removeAt(i);
       sortLines();
       if (m_lines.length() > 0) {
         bool ok = false;
@@ -286,6 +311,7 @@ int KxDbSampleGroup::updateGroup(KxDbSections* container, KxDbAlignment* alignme
         m_endStation = end;
       }
       break;
+    }
     default: break;
   }
   if (updateViews) {

@@ -7,6 +7,7 @@
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSection.h"
 
+#include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 
 #include <ed/EntityUpdate.h>

@@ -17,6 +17,8 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbVolumeComputeMaterials, L"KxDbStyleObject", 33, 4, 3071, L"KXDBCOMPUTEMATERIALS",
                         kxvl::classAppText(L"Object of KxDbComputeMaterials"))
@@ -160,7 +162,10 @@ void KxDbVolumeComputeMaterials::eraseListed() {
 void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleLineIds) {
   // Every material section of these lines goes, whichever object built it:
   // this object's list is cleaned here, another object's by the erased
-  // section itself.
+  // section itself. This object stays open for write throughout, so no one
+  // else reads or changes its list meanwhile: each erased id takes its first
+  // remaining entry off the list in one pass at the end.
+  std::unordered_map<std::intptr_t, int> erased;
   for (const ZcDbObjectId& lineId : sampleLineIds) {
     KxDbSampleLine* line = nullptr;
     if (zcdbOpenObject(line, lineId, ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -170,12 +175,23 @@ void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleL
       for (int i = 0; i < line->volumeSectionCount(); ++i) ids.append(line->volumeSectionAt(i));
       for (const ZcDbObjectId& id : ids) {
         kxdbEraseEntity(id);
-        m_sectionIds.remove(id);
+        ++erased[id.asOldId()];
       }
     }
     line->volumeSectionRemoveAll();
     line->close();
   }
+  if (erased.empty()) return;
+  ZcDbObjectIdArray kept;
+  for (const ZcDbObjectId& id : m_sectionIds) {
+    const auto found = erased.find(id.asOldId());
+    if (found != erased.end() && found->second > 0) {
+      --found->second;
+      continue;
+    }
+    kept.append(id);
+  }
+  m_sectionIds = kept;
 }
 
 void KxDbVolumeComputeMaterials::update() {
@@ -199,7 +215,8 @@ void KxDbVolumeComputeMaterials::update() {
         ZcDbObjectId id;
         if (kxdbAppendEntityWithID(section, id, 1) != Zcad::eOk) continue;  // the append deleted it
         section->close();
-        volumeSectionAppend(id);
+        // A newly appended section cannot be listed yet.
+        m_sectionIds.append(id);
       }
     }
 }
