@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -91,6 +92,14 @@ void SgSortByStation(ZcDbObjectIdArray& ids) {
 
 int SgPairOutOfOrder(const std::vector<double>& stations, std::size_t first) {
   return first + 1 < stations.size() && stations[first + 1] < stations[first] ? 1 : 0;
+}
+
+// The same ids in the same order, compared as the handles they are: a list
+// looked at on every line's close is compared in one sweep of memory.
+static_assert(std::is_trivially_copyable_v<ZcDbObjectId> && sizeof(ZcDbObjectId) == sizeof(std::intptr_t));
+bool SgSameIds(const std::vector<ZcDbObjectId>& seen, const ZcDbObjectIdArray& ids) {
+  return seen.size() == static_cast<std::size_t>(ids.length()) &&
+         (seen.empty() || std::memcmp(seen.data(), ids.asArrayPtr(), seen.size() * sizeof(ZcDbObjectId)) == 0);
 }
 
 // The same bits: a station set to what it holds is no change.
@@ -448,8 +457,7 @@ int KxDbSampleGroup::updateGroup(KxDbSections* container, KxDbAlignment* alignme
       // last look, with the group's unchanged since, find nothing to drop.
       ContainerLinesSeen& seen = m_containerLinesSeen;
       const bool asSeen = seen.owner == this && seen.serial == serial && seen.container == sourceId &&
-                          seen.lines.size() == static_cast<std::size_t>(lines.length()) &&
-                          std::equal(seen.lines.begin(), seen.lines.end(), lines.asArrayPtr());
+                          SgSameIds(seen.lines, lines);
       if (!asSeen) {
         // The container's lines as a set: one look-up per member.
         std::unordered_set<std::intptr_t> present;
