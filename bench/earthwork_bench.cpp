@@ -144,7 +144,7 @@ struct EarthworkBenchDrawing {
 // is left in the number of lines at each close is the group comparing its
 // container's list of ids with the one it last saw, one sweep of memory,
 // small next to the rest at 10,000 lines: the rebuild runs linear in the
-// lines (about 9 ms, 60-90 ms and 0.56-0.9 s here on a loaded machine, steps
+// lines (about 6-10 ms, 60-90 ms and 0.56-0.9 s here on a loaded machine, steps
 // about 0.7 to 1.1).
 void BM_ComputeMaterialsCreate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
