@@ -3,7 +3,7 @@
 // vertices), with the regions between them (linear in the vertices); and a
 // compute-materials object rebuilding its material sections over 100, 1,000
 // and 10,000 sample lines (one material between two cross sections of 5
-// points per line).
+// points per line; linear in the lines).
 #include "BenchDrawing.h"
 
 #include <KxDbAlignment.h>
@@ -138,11 +138,14 @@ struct EarthworkBenchDrawing {
 
 // The rebuild drops and makes one material section per line, and each line
 // it changes is closed twice. The sections module answers every such close
-// by ordering its container's lines and each group's by station (the group
-// reads each line's station once and sorts them in n log n) and by filing the
-// container and the group whole for undo: work in the number of lines at
-// every close, so the rebuild grows with the square of the lines (about 12 ms,
-// 0.7 s and 100 s here, steps 6 and 14).
+// by ordering its container's lines and each group's by station; both keep
+// the stations as last read and look again only at the line that changed,
+// file a reordering alone for undo (not the whole container or group). What
+// is left in the number of lines at each close is the group comparing its
+// container's list of ids with the one it last saw, one sweep of memory,
+// small next to the rest at 10,000 lines: the rebuild runs linear in the
+// lines (about 6-10 ms, 60-90 ms and 0.56-0.9 s here on a loaded machine, steps
+// about 0.7 to 1.1).
 void BM_ComputeMaterialsCreate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   EarthworkBenchDrawing drawing(n);

@@ -15,6 +15,10 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxStNoValue.h>
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 class KxDbAlignment;
 class KxDbSections;
 class KxDbSectionViewGroup;
@@ -48,6 +52,8 @@ public:
   void lineRemove(const ZcDbObjectId& id);
   void lineRemoveAll();
   void lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sortByStation) const;
+  // Reorders the lines by station. A list found in order is left as it is;
+  // a reordering files the order it replaces (a partial undo record).
   void sortLines();
   void updateAllLine() const;
   int lineIsNameExist(const CString& name) const;
@@ -76,11 +82,46 @@ public:
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // Puts back the line order that a reordering by station replaced.
+  Zcad::ErrorStatus applyPartialUndo(ZcDbDwgFiler* undoFiler, ZcRxClass* classObj) override;
+  // Every change files itself (a write check or a partial undo record): the
+  // group is not filed whole at each open for write.
+  bool filesChangesByPart() const override { return true; }
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  // Not filed: the stations of the lines in list order as last read, with
+  // what keeps them good: the object they were read for (a copy does not
+  // inherit them), the group's write serial and the sample lines' station
+  // watch when they were last brought up to date. Usable only when every
+  // line opened, none twice, with a station that compares (no NaN): then the
+  // lines are in order exactly when no neighbour pair is out of order, and a
+  // change of one line's station changes only its two pairs.
+  struct LineStationIndex {
+    const KxDbSampleGroup* owner = nullptr;
+    std::uint32_t serial = 0;
+    std::uint64_t watch = 0;
+    std::vector<double> stations;
+    std::unordered_map<ZcDbObjectId, int> places;
+    int pairsOutOfOrder = 0;
+  };
+  // The container's lines as last checked against the group's (a selected
+  // group keeps only lines of its container), with the group's write serial
+  // then: while both stand, the check would find what it found.
+  struct ContainerLinesSeen {
+    const KxDbSampleGroup* owner = nullptr;
+    std::uint32_t serial = 0;
+    ZcDbObjectId container;
+    std::vector<ZcDbObjectId> lines;
+  };
+  bool stationIndexInOrder(std::uint32_t serial);
+  void keepStationIndex(const std::vector<int>& places, const std::vector<double>& stations);
+  // sortLines for a caller that took the write serial before its own write
+  // check: `serial` is what the group stood at before the caller's changes.
+  void sortLinesSince(std::uint32_t serial);
+
   ZcDbObjectId m_sectionsId;
   KxSc::SampleGroupType m_type = KxSc::kSampleGroupSelected;
   int m_useRange = 0;
@@ -88,4 +129,6 @@ private:
   double m_endStation = KxSt::kNoValue;
   ZcDbObjectIdArray m_lines;
   ZcDbObjectIdArray m_viewGroups;
+  LineStationIndex m_stationIndex;
+  ContainerLinesSeen m_containerLinesSeen;
 };

@@ -79,6 +79,9 @@ public:
   // True when every move since `since` was made by the line `id` (and so
   // when nothing moved).
   static bool stationWatchMovedOnlyBy(std::uint64_t since, const ZcDbObjectId& id);
+  // The line of the latest run of moves (null when the latest move named no
+  // line): the one line whose station an index may have to read again.
+  static ZcDbObjectId stationWatchLine();
 
   // --- plain fields ---
   int sampleLineNumber() const;

@@ -46,6 +46,8 @@ public:
   int lineCount() const;
   // The index accessors answer the null id (null) outside their list.
   ZcDbObjectId lineAt(int index) const;
+  // The lines in list order, read in place (valid while the container is open and unchanged).
+  const ZcDbObjectIdArray& lineIds() const { assertReadEnabled(); return m_lines; }
   ZcDbObjectId lineAtNumber(int number) const;
   int lineIsNameExist(const CString& name, const ZcDbObjectId& id) const;
   CString lineNextName(const CString& base, const ZcDbObjectId& id) const;

@@ -22,8 +22,11 @@
 #include <ge/GeTol.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -41,12 +44,15 @@ double SgStation(const ZcDbObjectId& id, bool& opened) {
   return station;
 }
 
-// Orders the lines by station as the member lists' exchange sort does (lines
-// that do not open keep their places), opening each line once for its
-// station; a list already in order is left as it is.
-void SgSortByStation(ZcDbObjectIdArray& ids) {
-  std::vector<int> places;
-  std::vector<double> stations;
+// The kinds of the group's partial undo records.
+enum SampleGroupUndoKind : std::int32_t {
+  // The line order a reordering by station replaced: count, then the ids.
+  kSampleGroupUndoLineOrder = 1,
+};
+
+// Reads the station of every line that opens: its place in the list and its
+// station, in list order.
+void SgReadStations(const ZcDbObjectIdArray& ids, std::vector<int>& places, std::vector<double>& stations) {
   places.reserve(static_cast<std::size_t>(ids.length()));
   stations.reserve(static_cast<std::size_t>(ids.length()));
   for (int i = 0; i < ids.length(); ++i) {
@@ -56,13 +62,48 @@ void SgSortByStation(ZcDbObjectIdArray& ids) {
     places.push_back(i);
     stations.push_back(station);
   }
+}
+
+// Orders the lines by station as the member lists' exchange sort does (lines
+// that do not open keep their places), from the stations read; the stations
+// move with their lines. False when no exchange happens (the list is left as
+// it is).
+bool SgExchangeByStation(ZcDbObjectIdArray& ids, const std::vector<int>& places, std::vector<double>& stations) {
   bool moved = false;
   const std::vector<std::size_t> order = kxsc::exchangeSortOrder(stations, &moved);
-  if (!moved) return;
+  if (!moved) return false;
   ZcDbObjectIdArray members;
   for (const int place : places) members.append(ids[place]);
-  for (std::size_t i = 0; i < places.size(); ++i) ids[places[i]] = members[static_cast<int>(order[i])];
+  const std::vector<double> read = stations;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    ids[places[i]] = members[static_cast<int>(order[i])];
+    stations[i] = read[order[i]];
+  }
+  return true;
 }
+
+// Orders the lines by station, opening each line once for its station.
+void SgSortByStation(ZcDbObjectIdArray& ids) {
+  std::vector<int> places;
+  std::vector<double> stations;
+  SgReadStations(ids, places, stations);
+  SgExchangeByStation(ids, places, stations);
+}
+
+int SgPairOutOfOrder(const std::vector<double>& stations, std::size_t first) {
+  return first + 1 < stations.size() && stations[first + 1] < stations[first] ? 1 : 0;
+}
+
+// The same ids in the same order, compared as the handles they are: a list
+// looked at on every line's close is compared in one sweep of memory.
+static_assert(std::is_trivially_copyable_v<ZcDbObjectId> && sizeof(ZcDbObjectId) == sizeof(std::intptr_t));
+bool SgSameIds(const std::vector<ZcDbObjectId>& seen, const ZcDbObjectIdArray& ids) {
+  return seen.size() == static_cast<std::size_t>(ids.length()) &&
+         (seen.empty() || std::memcmp(seen.data(), ids.asArrayPtr(), seen.size() * sizeof(ZcDbObjectId)) == 0);
+}
+
+// The same bits: a station set to what it holds is no change.
+bool SgSameStation(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A member that does not open is passed over rather than stopping the host:
 // the ids come from the drawing, and a damaged one would stop it at every name.
@@ -173,8 +214,100 @@ void KxDbSampleGroup::lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sortBySta
   if (sortByStation && ids.length() > 1) SgSortByStation(ids);
 }
 void KxDbSampleGroup::sortLines() {
-  assertWriteEnabled();
-  SgSortByStation(m_lines);
+  const std::uint32_t serial = writeSerial();
+  assertWriteEnabled(false, true);
+  sortLinesSince(serial);
+}
+
+bool KxDbSampleGroup::stationIndexInOrder(std::uint32_t serial) {
+  LineStationIndex& index = m_stationIndex;
+  if (index.owner != this || index.serial != serial ||
+      index.stations.size() != static_cast<std::size_t>(m_lines.length()))
+    return false;
+  const ZcDbObjectId moved = KxDbSampleLine::stationWatchLine();
+  if (!KxDbSampleLine::stationWatchMovedOnlyBy(index.watch, moved)) return false;
+  if (index.watch != KxDbSampleLine::stationWatchCount()) {
+    const auto found = index.places.find(moved);
+    if (found != index.places.end()) {
+      bool ok = false;
+      const double station = SgStation(moved, ok);
+      if (!ok || std::isnan(station)) {
+        index.owner = nullptr;
+        return false;
+      }
+      const std::size_t at = static_cast<std::size_t>(found->second);
+      std::vector<double>& stations = index.stations;
+      index.pairsOutOfOrder -= SgPairOutOfOrder(stations, at);
+      if (at > 0) index.pairsOutOfOrder -= SgPairOutOfOrder(stations, at - 1);
+      stations[at] = station;
+      index.pairsOutOfOrder += SgPairOutOfOrder(stations, at);
+      if (at > 0) index.pairsOutOfOrder += SgPairOutOfOrder(stations, at - 1);
+    }
+  }
+  index.serial = writeSerial();
+  index.watch = KxDbSampleLine::stationWatchCount();
+  return index.pairsOutOfOrder == 0;
+}
+
+void KxDbSampleGroup::keepStationIndex(const std::vector<int>& places, const std::vector<double>& stations) {
+  LineStationIndex& index = m_stationIndex;
+  index.owner = nullptr;
+  index.places.clear();
+  index.pairsOutOfOrder = 0;
+  index.stations.clear();
+  if (places.size() != static_cast<std::size_t>(m_lines.length()) ||
+      std::any_of(stations.begin(), stations.end(), [](double s) { return std::isnan(s); }))
+    return;
+  index.stations = stations;
+  index.places.reserve(stations.size());
+  for (int i = 0; i < m_lines.length(); ++i) {
+    if (!index.places.emplace(m_lines[i], i).second) return;
+    if (i > 0) index.pairsOutOfOrder += SgPairOutOfOrder(index.stations, static_cast<std::size_t>(i - 1));
+  }
+  index.owner = this;
+  index.serial = writeSerial();
+  index.watch = KxDbSampleLine::stationWatchCount();
+}
+
+void KxDbSampleGroup::sortLinesSince(std::uint32_t serial) {
+  // The lines stand in order as far as the index knows: nothing moves.
+  if (stationIndexInOrder(serial)) return;
+  std::vector<int> places;
+  std::vector<double> stations;
+  SgReadStations(m_lines, places, stations);
+  ZcDbObjectIdArray order = m_lines;
+  if (SgExchangeByStation(order, places, stations) && order != m_lines) {
+    if (ZcDbDwgFiler* undo = undoFiler()) {
+      undo->writeAddress(desc());
+      undo->writeInt32(kSampleGroupUndoLineOrder);
+      undo->writeInt32(m_lines.length());
+      for (int i = 0; i < m_lines.length(); ++i) undo->writeHardPointerId(m_lines[i]);
+    }
+    m_lines = order;
+  }
+  // The exchanges moved the stations with their lines: they stand as read,
+  // in the new order.
+  keepStationIndex(places, stations);
+}
+
+Zcad::ErrorStatus KxDbSampleGroup::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
+  if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
+  m_stationIndex.owner = nullptr;
+  m_containerLinesSeen.owner = nullptr;
+  std::int32_t kind = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&kind); es != Zcad::eOk) return es;
+  if (kind != kSampleGroupUndoLineOrder) return Zcad::eInvalidInput;
+  std::int32_t count = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  if (count != m_lines.length()) return Zcad::eInvalidInput;
+  ZcDbObjectIdArray order;
+  for (std::int32_t i = 0; i < count; ++i) {
+    ZcDbHardPointerId id;
+    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
+    order.append(id);
+  }
+  m_lines = order;
+  return Zcad::eOk;
 }
 void KxDbSampleGroup::updateAllLine() const {
   assertReadEnabled();
@@ -260,12 +393,20 @@ CString KxDbSampleGroup::viewGroupNextName(const CString& base) const {
 // --- update ---
 
 int KxDbSampleGroup::updateGroup(KxDbSections* container, KxDbAlignment* alignment, int updateViews) {
-  assertWriteEnabled();
+  // Marked modified as any update is; the whole state is filed before the
+  // first field that changes, and a reordering by station files the order.
+  const std::uint32_t serial = writeSerial();
+  assertWriteEnabled(false, true);
   KxDbSections* opened = container == nullptr ? sections(ZcDb::kForRead) : nullptr;
   KxDbSections* source = container != nullptr ? container : opened;
   if (source == nullptr) return 0;
-  ZcDbObjectIdArray lines;
-  source->lineGetObjectIdArray(lines, 0);
+  const ZcDbObjectId sourceId = source->objectId();
+  // The container's lines: read in place while it is open (a selected group
+  // that finds them as it last saw them needs no copy), else copied.
+  const bool keepsSource = opened == nullptr;
+  ZcDbObjectIdArray copied;
+  if (!keepsSource) copied = source->lineIds();
+  const ZcDbObjectIdArray& lines = keepsSource ? source->lineIds() : copied;
   KxDbAlignment* openedAlignment = alignment == nullptr ? source->alignment(ZcDb::kForRead) : nullptr;
   if (opened != nullptr) opened->close();
   const KxDbAlignment* plan = alignment != nullptr ? alignment : openedAlignment;
@@ -273,43 +414,82 @@ int KxDbSampleGroup::updateGroup(KxDbSections* container, KxDbAlignment* alignme
   const double start = plan->plan().startStation(), end = plan->plan().endStation();
   if (openedAlignment != nullptr) openedAlignment->close();
   const double tol = ZcGeContext::gTol.equalPoint();
+  // A change of the lines files the whole state first and drops the station
+  // index; a change of the range only files the whole state.
+  auto changeLines = [this]() {
+    assertWriteEnabled();
+    m_stationIndex.owner = nullptr;
+  };
+  auto setStation = [this](double& field, double station) {
+    if (SgSameStation(field, station)) return;
+    assertWriteEnabled();
+    field = station;
+  };
   switch (m_type) {
     case KxSc::kSampleGroupAll:
-      m_lines = lines;
-      m_startStation = start;
-      m_endStation = end;
-      sortLines();
+      if (m_lines != lines) {
+        changeLines();
+        m_lines = lines;
+      }
+      setStation(m_startStation, start);
+      setStation(m_endStation, end);
+      sortLinesSince(serial);
       break;
-    case KxSc::kSampleGroupRange:
-      m_lines.setLogicalLength(0);
+    case KxSc::kSampleGroupRange: {
+      ZcDbObjectIdArray inRange;
       for (int i = 0; i < lines.length(); ++i) {
         bool ok = false;
         const double s = SgStation(lines[i], ok);
         if (!ok) continue;
         if (std::fabs(s - m_startStation) <= tol || std::fabs(s - m_endStation) <= tol ||
             (m_startStation < s && s < m_endStation))
-          m_lines.append(lines[i]);
+          inRange.append(lines[i]);
       }
-      sortLines();
+      if (m_lines != inRange) {
+        changeLines();
+        m_lines = inRange;
+      }
+      sortLinesSince(serial);
       break;
+    }
     case KxSc::kSampleGroupSelected: {
-      // The container's lines as a set: one look-up per member.
-      std::unordered_set<std::intptr_t> present;
-      present.reserve(static_cast<std::size_t>(lines.length()));
-      for (int i = 0; i < lines.length(); ++i) present.insert(lines[i].asOldId());
-      for (int i = m_lines.length() - 1; i >= 0; --i)
-        if (present.count(m_lines[i].asOldId()) == 0) m_lines.removeAt(i);
-      sortLines();
+      // Only the container's lines stay. The same container lines as at the
+      // last look, with the group's unchanged since, find nothing to drop.
+      ContainerLinesSeen& seen = m_containerLinesSeen;
+      const bool asSeen = seen.owner == this && seen.serial == serial && seen.container == sourceId &&
+                          SgSameIds(seen.lines, lines);
+      if (!asSeen) {
+        // The container's lines as a set: one look-up per member.
+        std::unordered_set<std::intptr_t> present;
+        present.reserve(static_cast<std::size_t>(lines.length()));
+        for (int i = 0; i < lines.length(); ++i) present.insert(lines[i].asOldId());
+        bool dropped = false;
+        for (int i = m_lines.length() - 1; i >= 0; --i) {
+          if (present.count(m_lines[i].asOldId()) != 0) continue;
+          if (!dropped) changeLines();
+          dropped = true;
+          m_lines.removeAt(i);
+        }
+        seen.lines.assign(lines.asArrayPtr(), lines.asArrayPtr() + lines.length());
+        seen.container = sourceId;
+      }
+      sortLinesSince(serial);
+      // The range is the stations of the first and the last line; setting it
+      // leaves the station index as good as it was.
+      const std::uint32_t sorted = writeSerial();
       if (m_lines.length() > 0) {
         bool ok = false;
         double s = SgStation(m_lines.first(), ok);
-        if (ok) m_startStation = s;
+        if (ok) setStation(m_startStation, s);
         s = SgStation(m_lines.last(), ok);
-        if (ok) m_endStation = s;
+        if (ok) setStation(m_endStation, s);
       } else {
-        m_startStation = start;
-        m_endStation = end;
+        setStation(m_startStation, start);
+        setStation(m_endStation, end);
       }
+      if (m_stationIndex.owner == this && m_stationIndex.serial == sorted) m_stationIndex.serial = writeSerial();
+      seen.owner = this;
+      seen.serial = writeSerial();
       break;
     }
     default: break;
@@ -429,6 +609,8 @@ Zcad::ErrorStatus KxDbSampleGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSampleGroup::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  m_stationIndex.owner = nullptr;
+  m_containerLinesSeen.owner = nullptr;
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   // A failed read goes on with the version as it was; only a newer one stops here.

@@ -47,6 +47,8 @@ void KxDbSampleLine::moveStationWatch(const ZcDbObjectId& id) {
 
 std::uint64_t KxDbSampleLine::stationWatchCount() { return Watch().count; }
 
+ZcDbObjectId KxDbSampleLine::stationWatchLine() { return Watch().runLine; }
+
 bool KxDbSampleLine::stationWatchMovedOnlyBy(std::uint64_t since, const ZcDbObjectId& id) {
   const StationWatch& w = Watch();
   if (since == w.count) return true;

@@ -669,7 +669,9 @@ TEST_F(LineOrder, ALineHeldOpenKeepsItsPlace) {
     const ZcDbObjectId held = before[1];
     KxDbSampleLine* open = nullptr;
     ASSERT_EQ(zcdbOpenObject(open, held, upgraded ? ZcDb::kForRead : ZcDb::kForWrite), Zcad::eOk);
-    if (upgraded) ASSERT_EQ(open->upgradeOpen(), Zcad::eOk);
+    if (upgraded) {
+      ASSERT_EQ(open->upgradeOpen(), Zcad::eOk);
+    }
     // Below the held line's station, above the first's: in order without it.
     double below = 0;
     {

@@ -1,11 +1,16 @@
 // Ordering sample lines by station: the order found from keys read once must
 // be the order the exchange sort of the member lists gives, equal stations
 // included (the exchanges do not keep their order), and a group must follow
-// edits of its lines' stations and membership.
+// edits of its lines' stations and membership, through its station index,
+// and come back byte for byte by undo and cancel.
 #include "CrossCutTestSupport.h"
 
 #include "KxDbSampleGroup.h"
 #include "KxScExchangeSortOrder.h"
+#include "KxScHooks.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/UndoController.h>
 
 #include <cmath>
 #include <limits>
@@ -173,6 +178,190 @@ TEST_F(StationOrder, AMemberThatIsNoLineKeepsItsPlaceInTheSortedList) {
   group->lineGetObjectIdArray(sorted, 1);
   EXPECT_EQ(sorted, ExpectedOrder(chosen));
   EXPECT_EQ(sorted[2], alignmentId);
+}
+
+// --- a selected group as its lines change: after every edit, the reaction
+// to the line's close leaves the group in the exchange sort of the order
+// before it (worked out here from the stations, apart from the group's
+// station index), with the range of its first and last line ---
+
+class GroupOrder : public StationOrder {
+protected:
+  void SetUp() override {
+    StationOrder::SetUp();
+    for (double s : {10.0, 20.0, 30.0, 40.0, 50.0, 60.0}) lines.append(MakeLine(s));
+    auto* made = new KxDbSampleGroup();
+    made->setSectionsId(containerId);
+    made->setType(KxSc::kSampleGroupSelected);
+    groupId = Append(made);
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    group->updateReferences(1, nullptr);
+    for (int i : {0, 1, 2, 3, 4}) group->lineAppend(lines[i]);  // lines[5] is not chosen
+  }
+  // Under a write open: closing it, the module's reactor updates the groups
+  // (unless the line switch is off).
+  void SetQuiet(const ZcDbObjectId& id, double station) {
+    kxsc::SwitchOff off(kxsc::switches().line);
+    SetStation(id, station);
+  }
+  std::vector<std::uint8_t> Filed() {
+    Opened<ZcDbObject> object(groupId);
+    kxp::MemoryDwgFiler filer(ZcDb::kUndoFiler, db);
+    EXPECT_EQ(object->dwgOutFields(&filer), Zcad::eOk);
+    return filer.buffer();
+  }
+  void ExpectRangeOfEnds() {
+    const ZcDbObjectIdArray now = GroupLines(groupId);
+    if (now.isEmpty()) return;
+    Opened<KxDbSampleGroup> group(groupId);
+    EXPECT_EQ(group->startStation(), Station(now.first()));
+    EXPECT_EQ(group->endStation(), Station(now.last()));
+  }
+
+  ZcDbObjectIdArray lines;
+  ZcDbObjectId groupId;
+};
+
+TEST_F(GroupOrder, EveryEditGivesTheExchangeSortOfTheOrderBefore) {
+  enum Kind { kStation, kQuiet, kSwap, kAppend, kRemove, kLeaveContainer, kErase };
+  struct Step {
+    const char* what;
+    Kind kind;
+    int line;
+    double station;
+  };
+  // Each step is followed (quiet ones aside) by a line's close that runs the
+  // reactor: the stations index must notice every edit that is not that line.
+  const Step steps[] = {
+      {"moves between its neighbours", kStation, 2, 35},
+      {"moves past a neighbour", kStation, 2, 15},
+      {"moves to the end", kStation, 0, 70},
+      {"moves to the front", kStation, 4, 1},
+      {"ties a neighbour", kStation, 3, 20},
+      {"ties the other way", kStation, 1, 20},
+      {"a line out of the group moves", kStation, 5, 0},
+      {"changes unsorted", kQuiet, 1, 80},
+      {"changes unsorted too", kQuiet, 2, 0},
+      {"sorts both quiet changes in", kStation, 3, 45},
+      {"keeps its station", kStation, 3, 45},
+      {"a line swapped for one out of order in one open", kSwap, 1, 0},
+      {"a line chosen out of order", kAppend, 1, 0},
+      {"a line taken out of the group", kRemove, 2, 0},
+      {"a line the container lets go", kLeaveContainer, 3, 0},
+      {"a line erased", kErase, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const ZcDbObjectId line = lines[step.line];
+    ZcDbObjectIdArray before = GroupLines(groupId);
+    switch (step.kind) {
+      case kStation: SetStation(line, step.station); break;
+      case kQuiet:
+        SetQuiet(line, step.station);
+        EXPECT_EQ(GroupLines(groupId), before);
+        continue;
+      case kSwap: {
+        // As many lines as before: only the change of the list tells.
+        Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+        group->lineRemove(line);
+        group->lineAppend(lines[5]);
+        before.remove(line);
+        before.append(lines[5]);
+        break;
+      }
+      case kAppend: Opened<KxDbSampleGroup>(groupId, ZcDb::kForWrite)->lineAppend(line); before.append(line); break;
+      case kRemove: Opened<KxDbSampleGroup>(groupId, ZcDb::kForWrite)->lineRemove(line); before.remove(line); break;
+      case kLeaveContainer:
+        Opened<KxDbSections>(containerId, ZcDb::kForWrite)->lineRemove(line);
+        before.remove(line);
+        break;
+      case kErase:
+        ASSERT_EQ(Opened<KxDbSampleLine>(line, ZcDb::kForWrite)->erase(), Zcad::eOk);
+        before.remove(line);
+        break;
+    }
+    // Another line's close runs the reactor after the membership edits.
+    if (step.kind != kStation) SetStation(lines[4], Station(lines[4]));
+    EXPECT_EQ(GroupLines(groupId), ExpectedOrder(before));
+    ExpectRangeOfEnds();
+  }
+}
+
+// Stations read again after an undo and after the group is read in again
+// (its list filed and read back): the next edits sort what stands.
+TEST_F(GroupOrder, UndoAndReadInLeaveNoStaleOrder) {
+  SetStation(lines[0], 25);
+  const ZcDbObjectIdArray order = GroupLines(groupId);
+  db->undoController().startUndoGroup();
+  SetStation(lines[1], 45);
+  SetStation(lines[3], 5);
+  db->undoController().endUndoGroup();
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(GroupLines(groupId), order);
+  ZcDbObjectIdArray before = GroupLines(groupId);
+  SetStation(lines[2], 22);
+  EXPECT_EQ(GroupLines(groupId), ExpectedOrder(before));
+
+  const std::vector<std::uint8_t> filed = Filed();
+  SetQuiet(lines[4], 0);
+  {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    kxp::MemoryDwgFiler filer(filed.data(), filed.size(), ZcDb::kUndoFiler, db,
+                              kxp::MemoryDwgFiler::Storage::kView);
+    ASSERT_EQ(group->dwgInFields(&filer), Zcad::eOk);
+  }
+  before = GroupLines(groupId);
+  SetStation(lines[1], 46);
+  EXPECT_EQ(GroupLines(groupId), ExpectedOrder(before));
+}
+
+// Reorderings (partial records) and whole changes in one undo group come back
+// to the bytes filed before it; doing the edits again files what they filed
+// the first time.
+TEST_F(GroupOrder, UndoRestoresTheFiledBytesAndTheEditsRepeatThem) {
+  SetStation(lines[0], 10);  // the index knows every line
+  const std::vector<std::uint8_t> filed = Filed();
+  auto edits = [&] {
+    db->undoController().startUndoGroup();
+    SetStation(lines[2], 5);
+    SetStation(lines[0], 55);
+    Opened<KxDbSampleGroup>(groupId, ZcDb::kForWrite)->lineAppend(lines[5]);
+    SetStation(lines[4], 2);
+    SetStation(lines[3], 20);  // ties lines[1]
+    db->undoController().endUndoGroup();
+  };
+  edits();
+  const std::vector<std::uint8_t> after = Filed();
+  ASSERT_NE(after, filed);
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(Filed(), filed);
+  edits();
+  EXPECT_EQ(Filed(), after);
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(Filed(), filed);
+}
+
+TEST_F(GroupOrder, CancelRestoresTheFiledBytes) {
+  SetQuiet(lines[0], 45);
+  SetQuiet(lines[1], 44);
+  const std::vector<std::uint8_t> filed = Filed();
+  const ZcDbObjectIdArray order = GroupLines(groupId);
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "a whole change, then a reordering" : "a reordering alone");
+    KxDbSampleGroup* group = nullptr;
+    ASSERT_EQ(zcdbOpenObject(group, groupId, ZcDb::kForWrite), Zcad::eOk);
+    if (whole) group->setEndStation(99);
+    group->sortLines();
+    EXPECT_EQ(group->lineAt(3), lines[0]);
+    if (!whole) group->setEndStation(99);  // a whole change after the reordering
+    group->cancel();
+    EXPECT_EQ(Filed(), filed);
+    EXPECT_EQ(GroupLines(groupId), order);
+  }
+  // After the cancels the next edit sorts from the list as it stands.
+  const ZcDbObjectIdArray before = GroupLines(groupId);
+  SetStation(lines[2], 30.5);
+  EXPECT_EQ(GroupLines(groupId), ExpectedOrder(before));
 }
 
 }  // namespace
