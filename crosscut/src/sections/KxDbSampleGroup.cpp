@@ -6,7 +6,6 @@
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewGroup.h"
-#include "KxScExchangeSortOrder.h"
 #include "KxScHooks.h"
 #include "KxScMemberNames.h"
 
@@ -17,6 +16,7 @@
 #include <appearance/KxStFiling.h>
 #include <appearance/KxStFilingLimits.h>
 #include <foundation/KxBsUniqueName.h>
+#include <numerics/KxMtExchangeOrder.h>
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <ge/GeTol.h>
@@ -70,7 +70,7 @@ void SgReadStations(const ZcDbObjectIdArray& ids, std::vector<int>& places, std:
 // it is).
 bool SgExchangeByStation(ZcDbObjectIdArray& ids, const std::vector<int>& places, std::vector<double>& stations) {
   bool moved = false;
-  const std::vector<std::size_t> order = kxsc::exchangeSortOrder(stations, &moved);
+  const std::vector<std::size_t> order = kxmt::ExchangeSortOrder(stations, &moved);
   if (!moved) return false;
   ZcDbObjectIdArray members;
   for (const int place : places) members.append(ids[place]);

@@ -6,11 +6,11 @@
 #include "CrossCutTestSupport.h"
 
 #include "KxDbSampleGroup.h"
-#include "KxScExchangeSortOrder.h"
 #include "KxScHooks.h"
 
 #include <db/MemoryDwgFiler.h>
 #include <db/UndoController.h>
+#include <numerics/KxMtExchangeOrder.h>
 
 #include <cmath>
 #include <limits>
@@ -62,11 +62,11 @@ TEST(ExchangeSortOrder, MatchesTheExchangesOverATableOfKeys) {
     bool expectedMoved = false;
     const std::vector<std::size_t> expected = ReferenceExchangeOrder(keys, expectedMoved);
     bool moved = !expectedMoved;
-    EXPECT_EQ(kxsc::exchangeSortOrder(keys, &moved), expected) << ::testing::PrintToString(keys);
+    EXPECT_EQ(kxmt::ExchangeSortOrder(keys, &moved), expected) << ::testing::PrintToString(keys);
     EXPECT_EQ(moved, expectedMoved) << ::testing::PrintToString(keys);
   }
   // The tie the exchanges reorder, spelled out: 2a 2b 1 gives 1 2b 2a.
-  EXPECT_EQ(kxsc::exchangeSortOrder({2, 2, 1}), (std::vector<std::size_t>{2, 1, 0}));
+  EXPECT_EQ(kxmt::ExchangeSortOrder({2, 2, 1}), (std::vector<std::size_t>{2, 1, 0}));
 }
 
 TEST(ExchangeSortOrder, MatchesTheExchangesOnRandomListsWithManyTies) {
@@ -79,7 +79,7 @@ TEST(ExchangeSortOrder, MatchesTheExchangesOnRandomListsWithManyTies) {
     bool expectedMoved = false;
     const std::vector<std::size_t> expected = ReferenceExchangeOrder(keys, expectedMoved);
     bool moved = false;
-    ASSERT_EQ(kxsc::exchangeSortOrder(keys, &moved), expected) << ::testing::PrintToString(keys);
+    ASSERT_EQ(kxmt::ExchangeSortOrder(keys, &moved), expected) << ::testing::PrintToString(keys);
     ASSERT_EQ(moved, expectedMoved);
   }
 }
