@@ -1,8 +1,11 @@
 // The alignment as a curve on plans of 100, 1,000 and 10,000 elements
 // (tangents of 200 m and curves of radius 500 m turning left and right in
-// turn): the closest point, the parameter of a point and the point at a
-// distance go through the plan's stations and box hierarchy (logarithmic in
-// the elements); splitting in two and the 3.5 m offset alignment are linear.
+// turn): the parameter of a point and the point at a distance go through
+// the plan's station index and box tree (logarithmic in the elements:
+// measured 1.2, 1.5 and 1.7 us and 180, 200 and 208 ns at 100, 1,000 and
+// 10,000); the closest point asks every element for its own (linear per
+// query: 13.5 us, 118 us, 1.27 ms), and so are splitting in two and the
+// 3.5 m offset alignment.
 #include <KxDbAlignment.h>
 
 #include <appearance/KxRsPlanEntityCurve.h>

@@ -1,7 +1,12 @@
 // Station text of a length, the length of a station text, and a length
 // carried between an alignment and its station alignment, on plans of 100
-// to 10,000 elements with 1 or 1,000 station equations: the plan queries are
-// logarithmic in the element count.
+// to 10,000 elements with 1 or 1,000 station equations. Station text of a
+// length is logarithmic in the element count (6.4, 7.5, 8.2 us with one
+// equation); the length of a station text and the length carried to the
+// station alignment and back are linear per query in the element count
+// (0.35, 3.5, 40 ms at 100, 1,000, 10,000 elements): the carry back to the
+// alignment intersects the normal of the station alignment with every
+// element of the plan.
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
 
