@@ -3,9 +3,11 @@
 // over the whole alignment, and over a 100 m window in the middle. The
 // interval walks the plan's elements from the first until one starts past
 // its end, and finds each element's start and end station by projecting the
-// element's end points on the whole plan, which looks at every element: the
-// walk grows with the square of the elements in both runs (whole: 37 us,
-// 3.5 ms, 0.34 s; window, 31 stations at every size: 34 us, 2.1 ms, 0.18 s).
+// element's end points on the plan, through the plan's box tree (a few
+// elements a projection, logarithmic in the elements): the whole alignment
+// grows as n log n (17 us, 0.22 ms, 2.7 ms; steps 1.28 and 1.22), the
+// window, 31 stations at every size, with the elements walked before it
+// (15 us, 0.12 ms, 1.3 ms).
 #include "AlignmentBenchPlan.h"
 #include "BenchDrawing.h"
 
