@@ -17,6 +17,7 @@
 #include <primitives/KxDbFiling.h>
 #include <db/DwgFiler.h>
 #include <mfc/CArray.h>
+#include <numerics/KxMtExchangeOrder.h>
 #include <toolkit/KxUtDatabase.h>
 
 #include <algorithm>
@@ -208,13 +209,15 @@ bool SectionsExchangeByStation(ZcDbObjectIdArray& ids, const std::vector<int>& p
   // A list already in order makes no exchange: the common case of a line
   // that kept its place costs one pass instead of every pair.
   if (std::is_sorted(stations.begin(), stations.end())) return false;
-  for (std::size_t i = 0; i + 1 < places.size(); ++i) {
-    for (std::size_t j = i + 1; j < places.size(); ++j) {
-      if (!(stations[i] > stations[j])) continue;
-      std::swap(stations[i], stations[j]);
-      std::swap(ids[places[i]], ids[places[j]]);
-    }
+  // The order the exchanges leave, found without them.
+  const std::vector<std::size_t> order = kxmt::ExchangeSortOrder(stations);
+  const ZcDbObjectIdArray before = ids;
+  std::vector<double> sorted(stations.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    sorted[k] = stations[order[k]];
+    ids[places[k]] = before[places[order[k]]];
   }
+  stations.swap(sorted);
   return true;
 }
 
