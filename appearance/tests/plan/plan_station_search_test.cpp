@@ -11,11 +11,13 @@
 #include <appearance/KxStNoValue.h>
 
 #include <db/MemoryDwgFiler.h>
+#include <dbent/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/Polyline2d.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -158,6 +160,18 @@ std::vector<ZcGePoint2d> ssProbePoints(const KxRsAlignmentPlan& plan, std::mt199
   return points;
 }
 
+// A change of a plan, by name, for the tables of edits.
+struct ssEdit {
+  std::string name;
+  std::function<void(KxRsAlignmentPlan&)> apply;
+};
+
+KxRsPlanEntity* ssFirstOf(KxRsAlignmentPlan& plan, KxSt::PlanEntityType type) {
+  for (int i = 0; i < plan.count(); ++i)
+    if (plan.at(i)->type() == type) return plan.at(i);
+  return nullptr;
+}
+
 std::vector<std::uint8_t> ssFiled(const KxRsAlignmentPlan& plan) {
   kxp::MemoryDwgFiler out;
   EXPECT_EQ(plan.dwgOutFields(&out), Zcad::eOk);
@@ -227,19 +241,87 @@ TEST(AlignmentPlanStationSearch, ExactTiesGoToTheLowerIndex) {
   }
 }
 
+// Plans made of polylines, as a section line makes its own: lines that fold
+// back over themselves (equal offsets to pieces far apart in plan order),
+// pieces of no length, far from the origin, an arc among straight pieces and
+// no pieces; asked at the vertices and just beside them, at random and on the
+// grid of whole numbers, where folded pieces give equal offsets.
+TEST(AlignmentPlanStationSearch, PolylinePlansAnswerAsTheScan) {
+  const auto through = [](KxRsAlignmentPlan& plan, const std::vector<ZcGePoint2d>& points) {
+    ZcGePoint2dArray list;
+    for (const ZcGePoint2d& p : points) list.append(p);
+    plan.append(ZcGePolyline2d(list));
+  };
+  const auto meander = [](int n, double dx, double dy) {
+    std::vector<ZcGePoint2d> points;
+    for (int i = 0; i < n; ++i)
+      points.emplace_back(dx + 20.0 * i, dy + 7.0 * std::sin(i * 0.9) + (i % 3 == 0 ? 4.0 : 0.0));
+    return points;
+  };
+  struct PlanCase {
+    const char* name;
+    std::function<void(KxRsAlignmentPlan&)> build;
+  };
+  const std::vector<PlanCase> cases = {
+      {"a meander of 300 pieces", [&](KxRsAlignmentPlan& p) { through(p, meander(301, 0, 0)); }},
+      {"the same far from the origin", [&](KxRsAlignmentPlan& p) { through(p, meander(301, 7.3e6, 4.1e6)); }},
+      {"a line that runs back over itself",
+       [&](KxRsAlignmentPlan& p) { through(p, {{0, 0}, {10, 0}, {20, 0}, {5, 0}, {5, 5}, {5, -5}, {30, 0}}); }},
+      {"a square walked twice",
+       [&](KxRsAlignmentPlan& p) {
+         through(p, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+       }},
+      {"pieces of no length", [&](KxRsAlignmentPlan& p) { through(p, {{0, 0}, {0, 0}, {4, 3}, {4, 3}, {8, 0}, {8, 0}}); }},
+      {"a single piece", [&](KxRsAlignmentPlan& p) { through(p, {{-3, 1}, {12, 9}}); }},
+      {"an arc among the pieces",
+       [](KxRsAlignmentPlan& p) {
+         ZcDbPolyline line;
+         line.addVertexAt(0, ZcGePoint2d(0, 0));
+         line.addVertexAt(1, ZcGePoint2d(10, 0), 0.4);
+         line.addVertexAt(2, ZcGePoint2d(20, 0));
+         line.addVertexAt(3, ZcGePoint2d(30, 5));
+         p.append(&line);
+       }},
+      {"no pieces", [](KxRsAlignmentPlan&) {}},
+  };
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KxRsAlignmentPlan plan;
+    c.build(plan);
+    std::vector<ZcGePoint2d> points;
+    double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    for (int i = 0; i < plan.count(); ++i) {
+      for (const ZcGePoint2d& v : {plan.at(i)->startPoint(0), plan.at(i)->endPoint(0)}) {
+        if (points.empty()) x0 = x1 = v.x, y0 = y1 = v.y;
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        points.push_back(v);
+        points.emplace_back(v.x + 1e-7, v.y - 1e-7);
+      }
+    }
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int k = 0; k < 400; ++k) {
+      const double w = x1 - x0 + 20.0, h = y1 - y0 + 20.0;
+      points.emplace_back(x0 - 10.0 + w * u(random), y0 - 10.0 + h * u(random));
+    }
+    for (double x = std::floor(x0) - 2; x <= std::min(x1, x0 + 40) + 2; x += 1.0)
+      for (double y = std::floor(y0) - 2; y <= std::min(y1, y0 + 12) + 2; y += 1.0) points.emplace_back(x, y);
+    points.emplace_back(x0 - 1e4, y0 + 3e3);
+    for (const ZcGePoint2d& p : points) ASSERT_TRUE(ssSameAnswer(plan, p));
+  }
+  // Worked values on the line that runs back over itself, (0, 0) to (20, 0)
+  // and back to (5, 0): a point on the doubled part takes the first piece.
+  KxRsAlignmentPlan plan;
+  through(plan, {{0, 0}, {10, 0}, {20, 0}, {5, 0}});
+  EXPECT_NEAR(plan.stationOffset(ZcGePoint2d(15, 0)).x, 15.0, 1e-12);
+  EXPECT_NEAR(plan.stationOffset(ZcGePoint2d(7, 0)).x, 7.0, 1e-12);
+  EXPECT_NEAR(std::fabs(plan.stationOffset(ZcGePoint2d(7, 2)).y), 2.0, 1e-12);
+}
+
 TEST(AlignmentPlanStationSearch, AnswersFollowEveryChange) {
   // A first query is made, the plan or one of its elements is
   // changed, and the answers are again those of the scan of the new shape.
-  struct Edit {
-    std::string name;
-    std::function<void(KxRsAlignmentPlan&)> apply;
-  };
-  auto firstOf = [](KxRsAlignmentPlan& plan, KxSt::PlanEntityType type) -> KxRsPlanEntity* {
-    for (int i = 0; i < plan.count(); ++i)
-      if (plan.at(i)->type() == type) return plan.at(i);
-    return nullptr;
-  };
-  const std::vector<Edit> edits = {
+  const std::vector<ssEdit> edits = {
       {"tangent start point", [&](KxRsAlignmentPlan& p) {
          p.at(0)->asTangent()->setStartPoint(p.at(0)->startPoint(0) + ZcGeVector2d(-300, 250));
        }},
@@ -248,28 +330,28 @@ TEST(AlignmentPlanStationSearch, AnswersFollowEveryChange) {
          t->set(t->startPoint(0), t->endPoint(0) + ZcGeVector2d(500, -400));
        }},
       {"curve radius", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntityCurve)->asCurve()->setRadius(900.0);
+         ssFirstOf(p, KxSt::kPlanEntityCurve)->asCurve()->setRadius(900.0);
        }},
       {"curve turned the other way", [&](KxRsAlignmentPlan& p) {
-         KxRsPlanEntityCurve* c = firstOf(p, KxSt::kPlanEntityCurve)->asCurve();
+         KxRsPlanEntityCurve* c = ssFirstOf(p, KxSt::kPlanEntityCurve)->asCurve();
          c->setClockWise(c->isClockWise() ? 0 : 1);
        }},
       {"curve set from an arc", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntityCurve)->asCurve()->set(ZcGeCircArc2d(p.startPoint(), 250.0, 0.5, 4.0));
+         ssFirstOf(p, KxSt::kPlanEntityCurve)->asCurve()->set(ZcGeCircArc2d(p.startPoint(), 250.0, 0.5, 4.0));
        }},
       {"curve assigned", [&](KxRsAlignmentPlan& p) {
          const KxRsPlanEntityCurve other(p.endPoint(), 120.0, 1.0, 2.5, 0);
-         *firstOf(p, KxSt::kPlanEntityCurve)->asCurve() = other;
+         *ssFirstOf(p, KxSt::kPlanEntityCurve)->asCurve() = other;
        }},
       {"spiral length", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(400.0);
+         ssFirstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(400.0);
        }},
       {"spiral start angle", [&](KxRsAlignmentPlan& p) {
-         KxRsPlanEntitySpiral* s = firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral();
+         KxRsPlanEntitySpiral* s = ssFirstOf(p, KxSt::kPlanEntitySpiral)->asSpiral();
          s->setStartAngle(s->startAngle() + 1.5);
        }},
       {"spiral base point", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBasePoint(p.startPoint() + ZcGeVector2d(-50, 600));
+         ssFirstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBasePoint(p.startPoint() + ZcGeVector2d(-50, 600));
        }},
       {"element moved", [&](KxRsAlignmentPlan& p) { p.at(p.count() / 2)->move(ZcGeVector2d(700, 300)); }},
       {"element rotated", [&](KxRsAlignmentPlan& p) { p.at(1)->rotateBy(2.0, p.endPoint()); }},
@@ -304,7 +386,7 @@ TEST(AlignmentPlanStationSearch, AnswersFollowEveryChange) {
        }},
   };
   std::mt19937 rng(5);
-  for (const Edit& edit : edits) {
+  for (const ssEdit& edit : edits) {
     std::mt19937 shape(17);
     KxRsAlignmentPlan plan = ssRandomPlan(shape, 25);
     const std::vector<ZcGePoint2d> before = ssProbePoints(plan, rng, 60);
@@ -437,17 +519,8 @@ TEST(AlignmentPlanStationing, StationQueriesAnswerAsTheWalkFromTheFirstElement) 
 TEST(AlignmentPlanStationing, StationsFollowEveryChange) {
   // The stations are asked, the plan or one of its elements changes, and the
   // answers are again the walk's over the new lengths; the end station moves.
-  struct Edit {
-    std::string name;
-    std::function<void(KxRsAlignmentPlan&)> apply;
-  };
-  auto firstOf = [](KxRsAlignmentPlan& plan, KxSt::PlanEntityType type) -> KxRsPlanEntity* {
-    for (int i = 0; i < plan.count(); ++i)
-      if (plan.at(i)->type() == type) return plan.at(i);
-    return nullptr;
-  };
   std::vector<std::uint8_t> filedBefore;
-  const std::vector<Edit> edits = {
+  const std::vector<ssEdit> edits = {
       {"tangent appended", [&](KxRsAlignmentPlan& p) { ssAddTangent(p, 77.0); }},
       {"first removed", [&](KxRsAlignmentPlan& p) { p.removeFirst(); }},
       {"middle removed", [&](KxRsAlignmentPlan& p) { p.removeAt(p.count() / 2); }},
@@ -463,17 +536,17 @@ TEST(AlignmentPlanStationing, StationsFollowEveryChange) {
        }},
       {"tangent length", [&](KxRsAlignmentPlan& p) { p.at(0)->asTangent()->setLength(333.0, 2); }},
       {"curve radius", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntityCurve)->asCurve()->setRadius(900.0);
+         ssFirstOf(p, KxSt::kPlanEntityCurve)->asCurve()->setRadius(900.0);
        }},
       {"spiral length", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(400.0);
+         ssFirstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(400.0);
        }},
       {"spiral length made negative", [&](KxRsAlignmentPlan& p) {
-         firstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(-60.0);
+         ssFirstOf(p, KxSt::kPlanEntitySpiral)->asSpiral()->setBaseLength(-60.0);
        }},
       {"curve assigned", [&](KxRsAlignmentPlan& p) {
          const KxRsPlanEntityCurve other(p.endPoint(), 120.0, 1.0, 2.5, 0);
-         *firstOf(p, KxSt::kPlanEntityCurve)->asCurve() = other;
+         *ssFirstOf(p, KxSt::kPlanEntityCurve)->asCurve() = other;
        }},
       {"cleared and rebuilt", [&](KxRsAlignmentPlan& p) {
          p.removeAll();
@@ -491,7 +564,7 @@ TEST(AlignmentPlanStationing, StationsFollowEveryChange) {
          EXPECT_EQ(p.dwgInFields(&in), Zcad::eOk);
        }},
   };
-  for (const Edit& edit : edits) {
+  for (const ssEdit& edit : edits) {
     std::mt19937 shape(23);
     KxRsAlignmentPlan plan = ssRandomPlan(shape, 20);
     ASSERT_TRUE(ssStationsAsWalked(plan)) << edit.name << " (before)";

@@ -20,7 +20,6 @@
 class COleVariant;
 class KxDbGeologySectionView;
 class KxDbLabelStyle;
-class KxGoPlanStations;
 class KxRsAlignmentPlan;
 class KxRsLabelEntity;
 class KxStValue;
@@ -183,8 +182,6 @@ private:
   // and kept until the polyline changes (an edit, a transform, a read-in or
   // an undo, which reads the line in again).
   const KxRsAlignmentPlan& plan() const;
-  // The station look-up over the kept plan, kept and dropped with it.
-  const KxGoPlanStations& planStations() const;
   void dropPlan();
   // The selection marker of the label.
   static constexpr long gsMarkerLabel = -2147483647L - 1;
@@ -207,7 +204,6 @@ private:
   int m_legacyRecalculate = 1;
   // The kept plan of m_polyline; null until asked for and after a change.
   mutable std::unique_ptr<KxRsAlignmentPlan> m_plan;
-  mutable std::unique_ptr<KxGoPlanStations> m_planStations;
 };
 
 class KxDbGeologySampleLineStyle : public KxDbObjectStyle {

@@ -15,7 +15,6 @@
 #include <memory>
 
 class KxDbGeologyExtendedData;
-class KxGoPlanStations;
 class KxRsAlignmentPlan;
 
 class KxGoBaseStations {
@@ -35,8 +34,6 @@ private:
   bool m_baseOpens = false;
   // The plan of a section line or a cross-section sample line.
   std::unique_ptr<KxRsAlignmentPlan> m_plan;
-  // The station look-up over the plan of a section line.
-  std::unique_ptr<KxGoPlanStations> m_planStations;
   // The ground line: -1 not asked yet, else what getSectionProfile answered.
   mutable int m_groundStatus = -1;
   mutable ZcArray<ZcGePoint2d> m_ground;

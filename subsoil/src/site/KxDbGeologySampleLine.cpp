@@ -6,7 +6,6 @@
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
-#include "KxGoPlanStations.h"
 
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -218,17 +217,9 @@ const KxRsAlignmentPlan& KxDbGeologySampleLine::plan() const {
   }
   return *m_plan;
 }
-const KxGoPlanStations& KxDbGeologySampleLine::planStations() const {
-  const KxRsAlignmentPlan& kept = plan();
-  if (m_planStations == nullptr) m_planStations = std::make_unique<KxGoPlanStations>(kept);
-  return *m_planStations;
-}
-void KxDbGeologySampleLine::dropPlan() {
-  m_planStations.reset();
-  m_plan.reset();
-}
+void KxDbGeologySampleLine::dropPlan() { m_plan.reset(); }
 ZcGePoint2d KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point) const {
-  return planStations().stationOffset(point);
+  return plan().stationOffset(point);
 }
 void KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {
   const ZcGePoint2d so = stationOffset(point);

@@ -5,7 +5,6 @@
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxGoGroundCrossing.h"
-#include "KxGoPlanStations.h"
 #include "KxGoSampleBase.h"
 
 #include "KxDbAlignment.h"
@@ -26,7 +25,6 @@ KxGoBaseStations::KxGoBaseStations(const KxDbGeologyExtendedData* source) : m_so
     if (auto* line = KxDbGeologySampleLine::cast(base)) {
       m_plan = std::make_unique<KxRsAlignmentPlan>();
       line->appendPlan(*m_plan);
-      m_planStations = std::make_unique<KxGoPlanStations>(*m_plan);
     }
   } else if (m_type == 2) {
     if (auto* sample = KxDbSampleLine::cast(base)) {
@@ -43,7 +41,7 @@ KxGoBaseStations::~KxGoBaseStations() = default;
 
 ZcGePoint2d KxGoBaseStations::stationOffset(const ZcGePoint2d& planPoint) const {
   if (!m_baseOpens) return ZcGePoint2d(KxSt::kNoValue, KxSt::kNoValue);
-  if (m_type == 0) return m_planStations != nullptr ? m_planStations->stationOffset(planPoint) : ZcGePoint2d(0, 0);
+  if (m_type == 0) return m_plan != nullptr ? m_plan->stationOffset(planPoint) : ZcGePoint2d(0, 0);
   if (m_type != 1 && m_type != 2) return ZcGePoint2d(0, 0);
   // An alignment keeps its own plan; a sample line measures the station
   // from its crossing with its alignment, which it answers itself.
