@@ -414,7 +414,7 @@ int build(Tree& tree, int first, int count) {
 }  // namespace kxplanstationindex
 
 struct KxRsAlignmentPlan::StationIndex {
-  std::vector<double> starts;  // S(i), summed in the order of the scan
+  std::shared_ptr<const Stationing> stations;  // S(i), summed in the order of the scan
   std::vector<int> always;     // elements asked for every point, in index order
   kxplanstationindex::Tree tree;
 };
@@ -426,18 +426,17 @@ void KxRsAlignmentPlan::dropStationIndex() const {
 }
 
 std::shared_ptr<const KxRsAlignmentPlan::StationIndex> KxRsAlignmentPlan::stationIndex() const {
+  // Taken before the lock, which stationing() takes too.
+  std::shared_ptr<const Stationing> stations = stationing();
   const std::lock_guard<std::mutex> lock(m_stationIndexMutex);
   if (m_stationIndex != nullptr) return m_stationIndex;
   namespace idx = kxplanstationindex;
   auto index = std::make_shared<StationIndex>();
+  index->stations = std::move(stations);
   idx::Tree& tree = index->tree;
   const int n = m_entities.length();
-  index->starts.resize(static_cast<size_t>(n));
   tree.boxes.resize(static_cast<size_t>(n));
-  double start = 0.0;
   for (int i = 0; i < n; ++i) {
-    index->starts[i] = start;
-    start += m_entities[i]->length(0);
     if (idx::elementBox(m_entities[i], tree.boxes[i])) tree.order.push_back(i);
     else index->always.push_back(i);
   }
@@ -495,7 +494,7 @@ ZcGePoint2d KxRsAlignmentPlan::stationOffset(const ZcGePoint2d& point) const {
       found = true;
       bestAbs = a;
       bestIndex = i;
-      best.set(so.x + index->starts[i], so.y);
+      best.set(so.x + index->stations->starts[i], so.y);
     }
   };
   for (const int i : index->always) ask(i);
