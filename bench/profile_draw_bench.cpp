@@ -5,36 +5,23 @@
 // untimed drawing first: the recording's list of calls, once grown to the
 // profile's size, is reused by the next recordings, so the timed drawings
 // measure the drawing, not the first growth of that list.
+#include "BenchDrawing.h"
+
 #include <KxDbProfile.h>
 #include <KxDbProfileStyle.h>
 #include <KxDbProfileView.h>
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <benchmark/benchmark.h>
 #include <db/Database.h>
-#include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
-#include <rx/AppMessages.h>
-#include <rx/ModuleLoader.h>
-
-#include <memory>
 
 namespace {
 
 // The view lists the profile with the drawing's standard profile style, so
 // the drawing is a current document that the loaded modules prepared.
 ZcDbDatabase* DrawBenchDrawing() {
-  static ZcDbDatabase* db = [] {
-    if (!zcrxLoadModule(L"KxProfileModel20.zrx", false, false)) return static_cast<ZcDbDatabase*>(nullptr);
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
-    return doc->database();
-  }();
+  static ZcDbDatabase* const db = kxbench::OpenBenchDocument(L"KxProfileModel20.zrx");
   return db;
 }
 

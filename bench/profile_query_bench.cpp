@@ -5,17 +5,13 @@
 // two stations of it (about 5 us) cost about the same at every size; fill
 // and cut against a line crossing the profile at every PVI is linear in the
 // PVIs (about 4, 40 and 400 ms).
+#include "BenchDrawing.h"
+
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 
-#include <ap/DocManager.h>
-#include <ap/Document.h>
-#include <ap/DocumentServices.h>
 #include <benchmark/benchmark.h>
 #include <db/Database.h>
-#include <db/HostApplicationServices.h>
-#include <rx/AppMessages.h>
-#include <rx/ModuleLoader.h>
 
 #include <memory>
 
@@ -75,14 +71,7 @@ BENCHMARK(BM_ProfileAreaOverRange)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchm
 // The view lists each profile with the drawing's standard profile style, so
 // the drawing is a current document that the loaded modules prepared.
 ZcDbDatabase* QueryBenchDrawing() {
-  static ZcDbDatabase* db = [] {
-    if (!zcrxLoadModule(L"KxProfileModel20.zrx", false, false)) return static_cast<ZcDbDatabase*>(nullptr);
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
-    return doc->database();
-  }();
+  static ZcDbDatabase* const db = kxbench::OpenBenchDocument(L"KxProfileModel20.zrx");
   return db;
 }
 
