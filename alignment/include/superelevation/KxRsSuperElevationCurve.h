@@ -206,6 +206,8 @@ protected:
 
 private:
   friend class KxRsSuperElevation;
+  // Sets the name of the curve with `curvesAhead` circular curves before it.
+  void nameAfterCurves(int curvesAhead);
   friend class KxRsSuperElevationCriticalStation;
 
   // The quantities of one runoff (see the two-lane calculation).

@@ -309,8 +309,10 @@ void KxRsSuperElevationCurve::createName() {
     if (element->number() == m_alignCurveNumber) break;
     if (element->type() == KxSt::kPlanEntityCurve) ++curves;
   }
-  m_name.Format(L"Кривая %d", curves + 1);
+  nameAfterCurves(curves);
 }
+
+void KxRsSuperElevationCurve::nameAfterCurves(int curvesAhead) { m_name.Format(L"Кривая %d", curvesAhead + 1); }
 
 // --- normal and interpolated sections ---
 

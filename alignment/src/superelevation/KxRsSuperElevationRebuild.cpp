@@ -70,7 +70,7 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
       }
     }
     const auto found = curvesAhead.find(curve->m_alignCurveNumber);
-    curve->m_name.Format(L"Кривая %d", (found != curvesAhead.end() ? found->second : allCurves) + 1);
+    curve->nameAfterCurves(found != curvesAhead.end() ? found->second : allCurves);
   };
   for (int index : elementIndexes) {
     // An index outside the plan is passed over: reading the element there
