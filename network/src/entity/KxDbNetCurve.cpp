@@ -118,7 +118,7 @@ KxNtWorkingCache& KxDbNet::working() const {
     // polyline to be built again.
     auto fresh = std::make_unique<KxNtWorkingCache>();
     fresh->serial = writeSerial();
-    fresh->plain = get3dPolyline(fresh->poly, &fresh->vertexFlags, &fresh->pipeFlags);
+    get3dPolyline(fresh->poly, &fresh->vertexFlags, nullptr);
     const ZcArray<int>& flags = fresh->vertexFlags;
     fresh->lastCentre.reserve(static_cast<std::size_t>(flags.length()));
     for (int i = 0; i < flags.length(); ++i) {

@@ -20,9 +20,6 @@ struct KxNtWorkingCache {
   std::uint32_t serial = 0;
   KxDb3dPolyline poly{1.0, 0.0};
   ZcArray<int> vertexFlags;
-  ZcArray<int> pipeFlags;
-  // What get3dPolyline answered.
-  int plain = 0;
   // centre[k]: the working index of the centre of vertex k.
   std::vector<int> centre;
   // lastCentre[i]: the vertex whose centre is the last at or before working
