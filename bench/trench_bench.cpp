@@ -2,8 +2,8 @@
 // for n elements (half segments along a sewer line, half pits at its wells).
 // The calculation grows linearly. The outline cuts each segment's outline
 // only by the pit and segment outlines whose boxes meet its own (found by one
-// sweep over x, after a sort of the boxes), a few per segment here, instead
-// of by every other outline, so it grows as n log n at most: measured, 0.16,
+// sweep along the longer side of their extent, after a sort of the boxes), a
+// few per segment here, instead of by every other outline, so it grows as n log n at most: measured, 0.16,
 // 1.9 and 19.6 ms at 10, 100 and 1,000 elements (steps 1.17 and 1.02, the
 // sort's share shows at the small sizes). The ground falls with the inverts (1 cm a span, the
 // cover kept), as a sewer is laid, so every span's trench is of one depth

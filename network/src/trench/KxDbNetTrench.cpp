@@ -308,16 +308,25 @@ void KxDbNetTrench::updateDrawingEntities() {
     takesAll[c] = c >= ditchCount && (!boxes[c].finite || clips[c]->numVerts() < 2) ? 1 : 0;
     if (boxes[c].finite) boxed.push_back(c);
   }
-  // The pairs of boxes that meet, by a sweep over x.
+  // The pairs of boxes that meet, by a sweep along the longer side of the
+  // boxes' extent: a trench that runs north-south would keep every box
+  // active in a sweep over x.
   std::vector<std::vector<std::size_t>> near(clips.size());
+  double spanX[2] = {HUGE_VAL, -HUGE_VAL}, spanY[2] = {HUGE_VAL, -HUGE_VAL};
+  for (std::size_t c : boxed) {
+    spanX[0] = std::min(spanX[0], boxes[c].minX), spanX[1] = std::max(spanX[1], boxes[c].maxX);
+    spanY[0] = std::min(spanY[0], boxes[c].minY), spanY[1] = std::max(spanY[1], boxes[c].maxY);
+  }
+  const bool alongY = spanY[1] - spanY[0] > spanX[1] - spanX[0];
+  const auto low = [&](std::size_t c) { return alongY ? boxes[c].minY : boxes[c].minX; };
+  const auto high = [&](std::size_t c) { return alongY ? boxes[c].maxY : boxes[c].maxX; };
   std::sort(boxed.begin(), boxed.end(), [&](std::size_t a, std::size_t b) {
-    return boxes[a].minX != boxes[b].minX ? boxes[a].minX < boxes[b].minX : a < b;
+    return low(a) != low(b) ? low(a) < low(b) : a < b;
   });
   std::vector<std::size_t> active;
   for (std::size_t c : boxed) {
     const OutlineBox& box = boxes[c];
-    active.erase(std::remove_if(active.begin(), active.end(),
-                                [&](std::size_t a) { return boxes[a].maxX + pad < box.minX; }),
+    active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t a) { return high(a) + pad < low(c); }),
                  active.end());
     for (std::size_t a : active) {
       if (!BoxesMeet(boxes[a], box, pad)) continue;

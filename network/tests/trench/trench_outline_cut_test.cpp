@@ -132,6 +132,14 @@ const std::vector<OutlineCase>& OutlineCases() {
   static const std::vector<OutlineCase> cases = {
       {"a zigzag line with pits at its joints", [](KxDbNetTrench& t) { Zigzag(t, 12, 0.0, 0.0); }},
       {"the same far from the origin", [](KxDbNetTrench& t) { Zigzag(t, 8, 6.5e6, 5.4e6); }},
+      {"a zigzag line running north with pits at its joints",
+       [](KxDbNetTrench& t) {
+         for (int i = 0; i < 12; ++i) {
+           const double x0 = (i % 5) * 4.0, y0 = 30.0 * i, x1 = ((i + 1) % 5) * 4.0, y1 = 30.0 * (i + 1);
+           AddSegment(t, {ExamplePipe(x0, y0, x1, y1)});
+           AddPit(t, x1, y1, 1.0, 1.0);
+         }
+       }},
       {"overlapping parallel segments and a pit across an edge",
        [](KxDbNetTrench& t) {
          AddSegment(t, {ExamplePipe(0, 0, 10, 0)});
