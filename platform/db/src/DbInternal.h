@@ -280,6 +280,36 @@ void DatabaseAccess::forEachDbReactor(const ZcDbDatabase* db, F f) {
   }
 }
 
+// The two passes with which the file writers file an object of any size in
+// bounded memory. FileOutCounted files `obj` into `f` (cleared first) with
+// a buffer limit of `limit`: up to the limit the bytes are held; past it
+// they are only counted (f.overLimit()), unless the filing wrote back over
+// earlier bytes, when it is filed again and held whole. FileOutAgainInto
+// then files it again straight into `sink`: the same bytes, as filing is
+// deterministic, so a count other than `size` fails the write.
+inline Zcad::ErrorStatus FileOutCounted(const ZcDbObject* obj, MemoryDwgFiler& f, std::size_t limit) {
+  f.clear();
+  f.setBufferLimit(limit);
+  Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &f);
+  if (es == Zcad::eOk) es = f.filerStatus();
+  if (es == Zcad::eOk && f.overLimit() && !f.appendedOnly()) {
+    f.setBufferLimit(static_cast<std::size_t>(-1));
+    f.clear();
+    es = DatabaseAccess::fileOut(obj, &f);
+    if (es == Zcad::eOk) es = f.filerStatus();
+    f.setBufferLimit(limit);
+  }
+  return es;
+}
+inline Zcad::ErrorStatus FileOutAgainInto(const ZcDbObject* obj, MemoryDwgFiler& f, MemoryDwgFiler::ByteSink& sink,
+                                          std::size_t size) {
+  f.passTo(&sink);
+  Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &f);
+  if (es == Zcad::eOk) es = f.filerStatus();
+  if (es == Zcad::eOk && f.size() != size) es = Zcad::eFilerError;
+  return es;
+}
+
 // Fatal error for a broken open-state rule: "!file@line: status".
 [[noreturn]] void FatalStatus(const char* file, int line, Zcad::ErrorStatus status);
 

@@ -1178,24 +1178,13 @@ Zcad::ErrorStatus writeDrawing(ZcDbDatabase& db, FileOut& fileOut, DrawingPackin
   body.add(head.data(), head.size());
   MemoryDwgFiler one(ZcDb::kFileFiler, &db);
   one.setWritesErasedAsNull(true);
-  one.setBufferLimit(kRecordHeldBytes);
   std::vector<std::uint8_t> record;
   std::vector<std::uint8_t> graphics;
   const EntityGraphicsCapture capture = GetEntityGraphicsCapture();
   std::uint64_t previous = 0;
   for (std::size_t i = 0; i < stubs.size(); ++i) {
     const DbStub* s = stubs[i];
-    one.clear();
-    es = DatabaseAccess::fileOut(s->object, &one);
-    if (es == Zcad::eOk) es = one.filerStatus();
-    if (es == Zcad::eOk && one.overLimit() && !one.appendedOnly()) {
-      // Filed with writes over earlier bytes: held whole after all.
-      one.setBufferLimit(static_cast<std::size_t>(-1));
-      one.clear();
-      es = DatabaseAccess::fileOut(s->object, &one);
-      if (es == Zcad::eOk) es = one.filerStatus();
-      one.setBufferLimit(kRecordHeldBytes);
-    }
+    es = FileOutCounted(s->object, one, kRecordHeldBytes);
     if (es != Zcad::eOk) return es;
     const std::size_t size = one.size();
     const std::vector<std::uint8_t>* drawn = graphicsOf(s, classes.entries()[classOf[i]], capture, graphics);
@@ -1207,12 +1196,8 @@ Zcad::ErrorStatus writeDrawing(ZcDbDatabase& db, FileOut& fileOut, DrawingPackin
     writeVarint(record, size);
     body.add(record.data(), record.size());
     if (one.overLimit()) {
-      // Filed again, straight into the body: the same bytes, as filing is
-      // deterministic (a different count fails the save).
-      one.passTo(&body);
-      es = DatabaseAccess::fileOut(s->object, &one);
-      if (es == Zcad::eOk) es = one.filerStatus();
-      if (es == Zcad::eOk && one.size() != size) es = Zcad::eFilerError;
+      // Filed again, straight into the body.
+      es = FileOutAgainInto(s->object, one, body, size);
       one.clear();
       if (es != Zcad::eOk) return es;
     } else {

@@ -822,19 +822,9 @@ private:
   // (filing is deterministic: a different count fails the write).
   Zcad::ErrorStatus writeFiledState(const ZcDbObject* obj) {
     MemoryDwgFiler& f = mFiled;
-    f.clear();
     // The file defines no erased object: references to one are filed null.
     f.setWritesErasedAsNull(true);
-    f.setBufferLimit(kHeldStateBytes);
-    Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &f);
-    if (es == Zcad::eOk) es = f.filerStatus();
-    if (es == Zcad::eOk && f.overLimit() && !f.appendedOnly()) {
-      // Filed with writes over earlier bytes: held whole after all.
-      f.setBufferLimit(static_cast<std::size_t>(-1));
-      f.clear();
-      es = DatabaseAccess::fileOut(obj, &f);
-      if (es == Zcad::eOk) es = f.filerStatus();
-    }
+    Zcad::ErrorStatus es = FileOutCounted(obj, f, kHeldStateBytes);
     if (es != Zcad::eOk) {
       f.clear();
       return es;
@@ -848,10 +838,7 @@ private:
     mF.writeInt32(ZcDb::kDxfInt32, static_cast<std::int32_t>(size));
     if (f.overLimit()) {
       ChunkSink chunks(mF);
-      f.passTo(&chunks);
-      es = DatabaseAccess::fileOut(obj, &f);
-      if (es == Zcad::eOk) es = f.filerStatus();
-      if (es == Zcad::eOk && f.size() != size) es = Zcad::eFilerError;
+      es = FileOutAgainInto(obj, f, chunks, size);
       if (es == Zcad::eOk) chunks.finish();
     } else {
       writeChunks(f.data(), size);
