@@ -101,11 +101,7 @@ protected:
       places.push_back(i);
       stations.push_back(Station(chosen[i]));
     }
-    bool moved = false;
-    const std::vector<std::size_t> order = ReferenceExchangeOrder(stations, moved);
-    ZcDbObjectIdArray result = chosen;
-    for (std::size_t i = 0; i < places.size(); ++i) result[places[i]] = chosen[places[order[i]]];
-    return result;
+    return sckit::ReferenceExchangeSorted(chosen, places, stations);
   }
   ZcDbObjectIdArray GroupLines(const ZcDbObjectId& groupId) {
     Opened<KxDbSampleGroup> group(groupId);
