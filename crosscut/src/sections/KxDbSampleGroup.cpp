@@ -7,6 +7,7 @@
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewGroup.h"
 #include "KxScHooks.h"
+#include "KxScLineOrder.h"
 #include "KxScMemberNames.h"
 
 #include <KxAgTypes.h>
@@ -44,24 +45,14 @@ double SgStation(const ZcDbObjectId& id, bool& opened) {
   return station;
 }
 
-// The kinds of the group's partial undo records.
-enum SampleGroupUndoKind : std::int32_t {
-  // The line order a reordering by station replaced: count, then the ids.
-  kSampleGroupUndoLineOrder = 1,
-};
-
 // Reads the station of every line that opens: its place in the list and its
 // station, in list order.
 void SgReadStations(const ZcDbObjectIdArray& ids, std::vector<int>& places, std::vector<double>& stations) {
-  places.reserve(static_cast<std::size_t>(ids.length()));
-  stations.reserve(static_cast<std::size_t>(ids.length()));
-  for (int i = 0; i < ids.length(); ++i) {
+  KxScReadStations(ids, places, stations, [](const ZcDbObjectId& id, double& station) {
     bool ok = false;
-    const double station = SgStation(ids[i], ok);
-    if (!ok) continue;
-    places.push_back(i);
-    stations.push_back(station);
-  }
+    station = SgStation(id, ok);
+    return ok;
+  });
 }
 
 // Orders the lines by station as the member lists' exchange sort does (lines
@@ -72,13 +63,7 @@ bool SgExchangeByStation(ZcDbObjectIdArray& ids, const std::vector<int>& places,
   bool moved = false;
   const std::vector<std::size_t> order = kxmt::ExchangeSortOrder(stations, &moved);
   if (!moved) return false;
-  ZcDbObjectIdArray members;
-  for (const int place : places) members.append(ids[place]);
-  const std::vector<double> read = stations;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    ids[places[i]] = members[static_cast<int>(order[i])];
-    stations[i] = read[order[i]];
-  }
+  KxScApplyStationOrder(ids, places, stations, order);
   return true;
 }
 
@@ -88,10 +73,6 @@ void SgSortByStation(ZcDbObjectIdArray& ids) {
   std::vector<double> stations;
   SgReadStations(ids, places, stations);
   SgExchangeByStation(ids, places, stations);
-}
-
-int SgPairOutOfOrder(const std::vector<double>& stations, std::size_t first) {
-  return first + 1 < stations.size() && stations[first + 1] < stations[first] ? 1 : 0;
 }
 
 // The same ids in the same order, compared as the handles they are: a list
@@ -235,13 +216,7 @@ bool KxDbSampleGroup::stationIndexInOrder(std::uint32_t serial) {
         index.owner = nullptr;
         return false;
       }
-      const std::size_t at = static_cast<std::size_t>(found->second);
-      std::vector<double>& stations = index.stations;
-      index.pairsOutOfOrder -= SgPairOutOfOrder(stations, at);
-      if (at > 0) index.pairsOutOfOrder -= SgPairOutOfOrder(stations, at - 1);
-      stations[at] = station;
-      index.pairsOutOfOrder += SgPairOutOfOrder(stations, at);
-      if (at > 0) index.pairsOutOfOrder += SgPairOutOfOrder(stations, at - 1);
+      KxScRestation(index.stations, index.pairsOutOfOrder, static_cast<std::size_t>(found->second), station);
     }
   }
   index.serial = writeSerial();
@@ -252,18 +227,7 @@ bool KxDbSampleGroup::stationIndexInOrder(std::uint32_t serial) {
 void KxDbSampleGroup::keepStationIndex(const std::vector<int>& places, const std::vector<double>& stations) {
   LineStationIndex& index = m_stationIndex;
   index.owner = nullptr;
-  index.places.clear();
-  index.pairsOutOfOrder = 0;
-  index.stations.clear();
-  if (places.size() != static_cast<std::size_t>(m_lines.length()) ||
-      std::any_of(stations.begin(), stations.end(), [](double s) { return std::isnan(s); }))
-    return;
-  index.stations = stations;
-  index.places.reserve(stations.size());
-  for (int i = 0; i < m_lines.length(); ++i) {
-    if (!index.places.emplace(m_lines[i], i).second) return;
-    if (i > 0) index.pairsOutOfOrder += SgPairOutOfOrder(index.stations, static_cast<std::size_t>(i - 1));
-  }
+  if (!KxScIndexStations(m_lines, places, stations, index.stations, index.places, index.pairsOutOfOrder)) return;
   index.owner = this;
   index.serial = writeSerial();
   index.watch = KxDbSampleLine::stationWatchCount();
@@ -276,15 +240,8 @@ void KxDbSampleGroup::sortLinesSince(std::uint32_t serial) {
   std::vector<double> stations;
   SgReadStations(m_lines, places, stations);
   ZcDbObjectIdArray order = m_lines;
-  if (SgExchangeByStation(order, places, stations) && order != m_lines) {
-    if (ZcDbDwgFiler* undo = undoFiler()) {
-      undo->writeAddress(desc());
-      undo->writeInt32(kSampleGroupUndoLineOrder);
-      undo->writeInt32(m_lines.length());
-      for (int i = 0; i < m_lines.length(); ++i) undo->writeHardPointerId(m_lines[i]);
-    }
-    m_lines = order;
-  }
+  if (SgExchangeByStation(order, places, stations) && order != m_lines)
+    KxScReplaceLineOrder(m_lines, order, undoFiler(), desc());
   // The exchanges moved the stations with their lines: they stand as read,
   // in the new order.
   keepStationIndex(places, stations);
@@ -294,20 +251,7 @@ Zcad::ErrorStatus KxDbSampleGroup::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxCla
   if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
   m_stationIndex.owner = nullptr;
   m_containerLinesSeen.owner = nullptr;
-  std::int32_t kind = 0;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&kind); es != Zcad::eOk) return es;
-  if (kind != kSampleGroupUndoLineOrder) return Zcad::eInvalidInput;
-  std::int32_t count = 0;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
-  if (count != m_lines.length()) return Zcad::eInvalidInput;
-  ZcDbObjectIdArray order;
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZcDbHardPointerId id;
-    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
-    order.append(id);
-  }
-  m_lines = order;
-  return Zcad::eOk;
+  return KxScApplyLineOrderUndo(filer, m_lines);
 }
 void KxDbSampleGroup::updateAllLine() const {
   assertReadEnabled();

@@ -6,6 +6,7 @@
 #include "KxDbSampleLine.h"
 #include "KxDbSectionView.h"
 #include "KxScHooks.h"
+#include "KxScLineOrder.h"
 #include "KxScMemberNames.h"
 
 #include <KxAgTypes.h>
@@ -30,12 +31,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSections, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSEC
                         kxsc::classAppText(L"KxAppearance", L"Группа линий сечения"))
 
 namespace {
-
-// The kinds of the container's partial undo records.
-enum SectionsUndoKind : std::int32_t {
-  // The line order a reordering by station replaced: count, then the ids.
-  kSectionsUndoLineOrder = 1,
-};
 
 bool SectionsLineStation(const ZcDbObjectId& id, const KxDbSampleLine* open, double& station) {
   if (open != nullptr && open->objectId() == id) {
@@ -193,12 +188,8 @@ namespace {
 // its station, in list order.
 void SectionsReadStations(const ZcDbObjectIdArray& ids, const KxDbSampleLine* open, std::vector<int>& places,
                           std::vector<double>& stations) {
-  for (int i = 0; i < ids.length(); ++i) {
-    double station = 0;
-    if (!SectionsLineStation(ids[i], open, station)) continue;
-    places.push_back(i);
-    stations.push_back(station);
-  }
+  KxScReadStations(ids, places, stations,
+                   [open](const ZcDbObjectId& id, double& station) { return SectionsLineStation(id, open, station); });
 }
 
 // The exchange sort of the member lists over the stations read: each
@@ -210,14 +201,7 @@ bool SectionsExchangeByStation(ZcDbObjectIdArray& ids, const std::vector<int>& p
   // that kept its place costs one pass instead of every pair.
   if (std::is_sorted(stations.begin(), stations.end())) return false;
   // The order the exchanges leave, found without them.
-  const std::vector<std::size_t> order = kxmt::ExchangeSortOrder(stations);
-  const ZcDbObjectIdArray before = ids;
-  std::vector<double> sorted(stations.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    sorted[k] = stations[order[k]];
-    ids[places[k]] = before[places[order[k]]];
-  }
-  stations.swap(sorted);
+  KxScApplyStationOrder(ids, places, stations, kxmt::ExchangeSortOrder(stations));
   return true;
 }
 
@@ -266,14 +250,6 @@ struct KxDbSections::LineStationIndex {
   int pairsOutOfOrder = 0;
 };
 
-namespace {
-
-int SectionsPairOutOfOrder(const std::vector<double>& stations, std::size_t first) {
-  return first + 1 < stations.size() && stations[first + 1] < stations[first] ? 1 : 0;
-}
-
-}  // namespace
-
 bool KxDbSections::stationIndexInOrder(const KxDbSampleLine* line, std::uint32_t serial) {
   LineStationIndex* index = m_stationIndex.get();
   if (index == nullptr || !index->usable || index->serial != serial ||
@@ -286,14 +262,7 @@ bool KxDbSections::stationIndexInOrder(const KxDbSampleLine* line, std::uint32_t
     if (found != index->places.end()) {
       const double station = line->station();
       if (std::isnan(station)) return false;
-      const std::size_t at = static_cast<std::size_t>(found->second);
-      std::vector<double>& stations = index->stations;
-      const std::size_t before = at > 0 ? at - 1 : at;
-      index->pairsOutOfOrder -= SectionsPairOutOfOrder(stations, at);
-      if (at > 0) index->pairsOutOfOrder -= SectionsPairOutOfOrder(stations, before);
-      stations[at] = station;
-      index->pairsOutOfOrder += SectionsPairOutOfOrder(stations, at);
-      if (at > 0) index->pairsOutOfOrder += SectionsPairOutOfOrder(stations, before);
+      KxScRestation(index->stations, index->pairsOutOfOrder, static_cast<std::size_t>(found->second), station);
     }
   }
   index->serial = writeSerial();
@@ -306,22 +275,7 @@ void KxDbSections::keepStationIndex(const std::vector<int>& places, const std::v
   LineStationIndex& index = *m_stationIndex;
   index.serial = writeSerial();
   index.watch = KxDbSampleLine::stationWatchCount();
-  index.places.clear();
-  index.pairsOutOfOrder = 0;
-  index.usable = places.size() == static_cast<std::size_t>(m_lines.length()) &&
-                 std::none_of(stations.begin(), stations.end(), [](double s) { return std::isnan(s); });
-  if (!index.usable) {
-    index.stations.clear();
-    return;
-  }
-  index.stations = stations;
-  for (int i = 0; i < m_lines.length(); ++i) {
-    if (!index.places.emplace(m_lines[i], i).second) {
-      index.usable = false;
-      return;
-    }
-    if (i > 0) index.pairsOutOfOrder += SectionsPairOutOfOrder(index.stations, static_cast<std::size_t>(i - 1));
-  }
+  index.usable = KxScIndexStations(m_lines, places, stations, index.stations, index.places, index.pairsOutOfOrder);
 }
 
 void KxDbSections::sortLines(const KxDbSampleLine* line) {
@@ -333,15 +287,8 @@ void KxDbSections::sortLines(const KxDbSampleLine* line) {
   std::vector<double> stations;
   SectionsReadStations(m_lines, line, places, stations);
   ZcDbObjectIdArray order = m_lines;
-  if (SectionsExchangeByStation(order, places, stations) && order != m_lines) {
-    if (ZcDbDwgFiler* undo = undoFiler()) {
-      undo->writeAddress(desc());
-      undo->writeInt32(kSectionsUndoLineOrder);
-      undo->writeInt32(m_lines.length());
-      for (int i = 0; i < m_lines.length(); ++i) undo->writeHardPointerId(m_lines[i]);
-    }
-    m_lines = order;
-  }
+  if (SectionsExchangeByStation(order, places, stations) && order != m_lines)
+    KxScReplaceLineOrder(m_lines, order, undoFiler(), desc());
   // The exchanges moved the stations with their lines: they stand as read,
   // in the new order.
   keepStationIndex(places, stations);
@@ -350,20 +297,7 @@ void KxDbSections::sortLines(const KxDbSampleLine* line) {
 Zcad::ErrorStatus KxDbSections::applyPartialUndo(ZcDbDwgFiler* filer, ZcRxClass* classObj) {
   if (classObj != desc()) return KxDbStyleEntity::applyPartialUndo(filer, classObj);
   m_stationIndex.reset();
-  std::int32_t kind = 0;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&kind); es != Zcad::eOk) return es;
-  if (kind != kSectionsUndoLineOrder) return Zcad::eInvalidInput;
-  std::int32_t count = 0;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
-  if (count != m_lines.length()) return Zcad::eInvalidInput;
-  ZcDbObjectIdArray order;
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZcDbHardPointerId id;
-    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
-    order.append(id);
-  }
-  m_lines = order;
-  return Zcad::eOk;
+  return KxScApplyLineOrderUndo(filer, m_lines);
 }
 
 // --- groups ---

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,37 @@ inline void PlaceTestView(KxDbSectionView& view) {
   view.setElevationRange(90, 120);
   view.setOffsetDynamic(0);
   view.setElevationDynamic(0);
+}
+
+// The exchange sort as the member lists ran it, as a second method: each
+// position against every later one, exchanged when its key is strictly
+// greater. Returns the indices of the keys in their final places; `moved`
+// tells whether any exchange ran.
+inline std::vector<std::size_t> ReferenceExchangeOrder(const std::vector<double>& keys, bool& moved) {
+  std::vector<std::size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  moved = false;
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    double current = keys[order[i]];
+    for (std::size_t j = i + 1; j < order.size(); ++j)
+      if (current > keys[order[j]]) {
+        std::swap(order[i], order[j]);
+        current = keys[order[i]];
+        moved = true;
+      }
+  }
+  return order;
+}
+
+// `ids` with the entries at `places`, whose keys are `keys`, put in the
+// reference exchange order; the other entries keep their places.
+template <class Ids, class Place>
+Ids ReferenceExchangeSorted(const Ids& ids, const std::vector<Place>& places, const std::vector<double>& keys) {
+  bool moved = false;
+  const std::vector<std::size_t> order = ReferenceExchangeOrder(keys, moved);
+  Ids result = ids;
+  for (std::size_t i = 0; i < places.size(); ++i) result[places[i]] = ids[places[order[i]]];
+  return result;
 }
 
 }  // namespace sckit

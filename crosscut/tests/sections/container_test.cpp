@@ -588,13 +588,7 @@ protected:
       at.push_back(i);
       stations.push_back(Opened<KxDbSampleLine>(order[i])->station());
     }
-    for (std::size_t i = 0; i < at.size(); ++i)
-      for (std::size_t j = i + 1; j < at.size(); ++j)
-        if (stations[i] > stations[j]) {
-          std::swap(stations[i], stations[j]);
-          std::swap(order[at[i]], order[at[j]]);
-        }
-    return order;
+    return sckit::ReferenceExchangeSorted(order, at, stations);
   }
 
   std::vector<ZcDbObjectId> lines;  // stations 10, 20, 30, 40, 50
