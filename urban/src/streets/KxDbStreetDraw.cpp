@@ -759,6 +759,38 @@ void StreetSplitAt(const ZcDbPolyline& poly, double dist, std::unique_ptr<ZcDbPo
   }
 }
 
+// The opening a piece takes next, with the openings that lie inside it
+// dropped from `openings`; `along(x, y)` measures a point along the piece.
+// An opening that starts before the piece goes first, else the one whose
+// first point is nearest to the start (the earlier on a tie); openings that
+// end before the chosen one ends lie inside it.
+template <class Along>
+std::size_t StreetNextOpening(std::vector<KxStreetOpening>& openings, Along along) {
+  std::size_t chosen = openings.size();
+  for (std::size_t i = 0; i < openings.size() && chosen == openings.size(); ++i)
+    if (!openings[i].firstSet) chosen = i;
+  if (chosen == openings.size()) {
+    double best = 0.0;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      const double d = along(openings[i].x1, openings[i].y1);
+      if (chosen == openings.size() || d < best) chosen = i, best = d;
+    }
+  }
+  if (openings[chosen].secondSet) {
+    const double end = along(openings[chosen].x2, openings[chosen].y2);
+    std::vector<KxStreetOpening> kept;
+    std::size_t keptAt = 0;
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      if (i != chosen && openings[i].secondSet && along(openings[i].x2, openings[i].y2) < end) continue;
+      if (i == chosen) keptAt = kept.size();
+      kept.push_back(openings[i]);
+    }
+    openings.swap(kept);
+    chosen = keptAt;
+  }
+  return chosen;
+}
+
 }  // namespace
 
 int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings, ZcDbPolyline* poly,
@@ -768,32 +800,8 @@ int KxDbStreet::localDrawPLineIntersected(std::vector<KxStreetOpening> openings,
     localDrawPline(poly, draw, static_cast<ZcDb::LineWeight>(weight), ZcDbObjectId(), 1.0);
     return 1;
   }
-  // An opening that starts before the polyline goes first, else the one
-  // whose first point is nearest to the start (the earlier on a tie).
-  std::size_t chosen = openings.size();
-  for (std::size_t i = 0; i < openings.size() && chosen == openings.size(); ++i)
-    if (!openings[i].firstSet) chosen = i;
-  if (chosen == openings.size()) {
-    double best = 0.0;
-    for (std::size_t i = 0; i < openings.size(); ++i) {
-      const double d = StreetDistAlong(*poly, openings[i].x1, openings[i].y1);
-      if (chosen == openings.size() || d < best) chosen = i, best = d;
-    }
-  }
-  // Openings that end before the chosen one ends lie inside it.
-  if (openings[chosen].secondSet) {
-    const double end = StreetDistAlong(*poly, openings[chosen].x2, openings[chosen].y2);
-    std::vector<KxStreetOpening> kept;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < openings.size(); ++i) {
-      if (i != chosen && openings[i].secondSet && StreetDistAlong(*poly, openings[i].x2, openings[i].y2) < end)
-        continue;
-      if (i == chosen) at = kept.size();
-      kept.push_back(openings[i]);
-    }
-    openings.swap(kept);
-    chosen = at;
-  }
+  const std::size_t chosen =
+      StreetNextOpening(openings, [poly](double x, double y) { return StreetDistAlong(*poly, x, y); });
   KxStreetOpening& o = openings[chosen];
   const double first = o.firstSet ? StreetDistAlong(*poly, o.x1, o.y1) : 0.0;
   std::unique_ptr<ZcDbPolyline> before, after;
@@ -831,31 +839,7 @@ int KxDbStreet::localDrawLineIntersected(std::vector<KxStreetOpening> openings, 
       if (length > 0.0) localDrawLine(from, to, draw, lw, ZcDbObjectId(), 1.0);
       return 0;
     }
-    // An opening that starts before the segment goes first, else the one
-    // whose first point is nearest to the start (the earlier on a tie).
-    std::size_t chosen = openings.size();
-    for (std::size_t i = 0; i < openings.size() && chosen == openings.size(); ++i)
-      if (!openings[i].firstSet) chosen = i;
-    if (chosen == openings.size()) {
-      double best = 0.0;
-      for (std::size_t i = 0; i < openings.size(); ++i) {
-        const double d = along(openings[i].x1, openings[i].y1);
-        if (chosen == openings.size() || d < best) chosen = i, best = d;
-      }
-    }
-    // Openings that end before the chosen one ends lie inside it.
-    if (openings[chosen].secondSet) {
-      const double end = along(openings[chosen].x2, openings[chosen].y2);
-      std::vector<KxStreetOpening> kept;
-      std::size_t keptAt = 0;
-      for (std::size_t i = 0; i < openings.size(); ++i) {
-        if (i != chosen && openings[i].secondSet && along(openings[i].x2, openings[i].y2) < end) continue;
-        if (i == chosen) keptAt = kept.size();
-        kept.push_back(openings[i]);
-      }
-      openings.swap(kept);
-      chosen = keptAt;
-    }
+    const std::size_t chosen = StreetNextOpening(openings, along);
     KxStreetOpening& o = openings[chosen];
     const double first = o.firstSet ? along(o.x1, o.y1) : 0.0;
     if (first > 0.0) {
