@@ -426,7 +426,10 @@ Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
   filer->writeBoolean(m_showOtmostka != 0);
   m_otmostkaColor.dwgOut(filer);
   filer->writeDouble(m_otmostkaWidth);
-  // The blind-area line is filed as the last drawing left it.
+  // The blind-area line is filed as the last drawing left it. A DXF export
+  // draws the building before it files this record (a native save files
+  // first), so a building not drawn since it was made or read goes out
+  // to DXF with the line that drawing made, and comes back with it.
   if (m_showOtmostka != 0) m_otmostkaPolyline.dwgOutFields(filer);
   filer->writeBoolean(m_vis3d != 0);
   filer->writeDouble(m_floorHeight);

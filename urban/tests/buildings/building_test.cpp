@@ -6,6 +6,8 @@
 #include "UrbanTestSupport.h"
 
 #include <db/Database.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
 #include <db/Extents.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The building's own operations that only its members call.
@@ -199,6 +202,82 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   const auto [ok, refused] = BdMutate(good, 400, 85u);
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 400);
+}
+
+// A building files its blind-area line as its last drawing left it, by
+// whatever path it is saved. A DXF export draws each building (the drawing
+// it carries for other programs) before it files the record, where a native
+// save files the record first: a building not drawn since it was made comes
+// back from its DXF with the line that drawing made and nothing else
+// changed, the record a native save files after one drawing; a native trip
+// brings the undrawn record back as it was.
+using BuildingFiles = cvtest::ModuleFixture;
+
+TEST_F(BuildingFiles, DxfTripFilesTheBlindAreaLineTheExportDrew) {
+  // A drawing holding one building (blind area shown, two apertures),
+  // drawn once before it goes into the drawing or not.
+  auto drawingOf = [](bool drawn, ZcDbHandle& handle) {
+    ZcDbDatabase* db = cvtest::OpenDrawing()->database();
+    auto b = BdRing();
+    b->setShowOtmostka(1);
+    b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+    EXPECT_EQ(BdAdd(*b, 2.5, 1.0, 1, 1, 1.4, 0.1), 1);
+    EXPECT_EQ(BdAdd(*b, 4.5, 1.2, 0), 1);
+    if (drawn) {
+      KxGiWorldDraw draw;
+      b->worldDraw(&draw);
+      cvtest::FreeCaptured(draw);
+    }
+    handle = kxp::testing::AppendToModelSpace(db, b.release()).handle();
+    return db;
+  };
+  struct Record {
+    std::vector<std::uint8_t> bytes;
+    unsigned lineVertices = 0;
+  };
+  auto recordOf = [](ZcDbDatabase& db, const ZcDbHandle& handle) {
+    Record r;
+    ZcDbObjectId id;
+    KxDbBuilding* b = nullptr;
+    if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk || zcdbOpenObject(b, id, ZcDb::kForRead) != Zcad::eOk) {
+      ADD_FAILURE() << "the building does not come back";
+      return r;
+    }
+    r.bytes = kxp::testing::filedBytes(*b, ZcDb::kFileFiler, &db);
+    r.lineVertices = KxDbBuildingInternals::otmostkaPolyline(*b).numVerts();
+    b->close();
+    return r;
+  };
+  auto nativeTrip = [&](ZcDbDatabase& db, const ZcDbHandle& handle) {
+    std::vector<std::uint8_t> file;
+    EXPECT_EQ(kxp::WriteDrawingBytes(db, file), Zcad::eOk);
+    ZcDbDatabase back(false);
+    EXPECT_EQ(kxp::ReadDrawingBytes(back, file.data(), file.size()), Zcad::eOk);
+    return recordOf(back, handle);
+  };
+  auto dxfTrip = [&](ZcDbDatabase& db, const ZcDbHandle& handle) {
+    std::string text;
+    EXPECT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+    ZcDbDatabase back(false);
+    EXPECT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk);
+    return recordOf(back, handle);
+  };
+
+  ZcDbHandle h;
+  ZcDbDatabase* undrawn = drawingOf(false, h);
+  const Record asMade = recordOf(*undrawn, h);
+  EXPECT_EQ(asMade.lineVertices, 0u);
+  const Record native = nativeTrip(*drawingOf(false, h), h);
+  EXPECT_EQ(native.bytes, asMade.bytes);
+  EXPECT_EQ(native.lineVertices, 0u);
+
+  const Record fromDxf = dxfTrip(*undrawn, h);
+  EXPECT_GT(fromDxf.lineVertices, 0u);
+  EXPECT_NE(fromDxf.bytes, asMade.bytes);
+  EXPECT_EQ(fromDxf.bytes, nativeTrip(*drawingOf(true, h), h).bytes);
+  // Drawn before its export, the building comes back from its DXF as a
+  // native trip brings it back.
+  EXPECT_EQ(dxfTrip(*drawingOf(true, h), h).bytes, nativeTrip(*drawingOf(true, h), h).bytes);
 }
 
 TEST(Building, OlderRecordsAndDxf) {
