@@ -22,8 +22,14 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbMText, L"AcDbMText", ZcDbEntity, L"MTEXT")
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kMTextVersion = 1;
+constexpr std::uint32_t kMTextVersion = 2;
+// The record of a text that keeps no rotation as read: the layout every
+// drawing had before version 2, written so that such drawings keep their
+// bytes.
+constexpr std::uint32_t kMTextPlainVersion = 1;
 constexpr int kChunk = 250;
+// The flag of the version-2 record for a defined height the file gave.
+constexpr std::uint8_t kHeightGivenFlag = 4;
 
 bool validAttachment(int a) { return a >= ZcDbMText::kTopLeft && a <= ZcDbMText::kBottomRight; }
 bool validFlow(int f) { return f >= ZcDbMText::kLtoR && f <= ZcDbMText::kByStyle; }
@@ -585,10 +591,28 @@ Zcad::ErrorStatus ZcDbMText::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::Gs
 
 // --- filing ---
 
+bool ZcDbMText::rotationAsReadHolds() const {
+  if (mRotationRead == 0) return false;
+  ZcGeVector3d dir;
+  if ((mRotationRead & kVectorRead) != 0) {
+    // As the reader takes a vector: its part in the plane, unit.
+    const ZcGeVector3d d = mVectorRead - mNormal * mVectorRead.dotProduct(mNormal);
+    if (!IsFinite(d) || d.length() <= 1e-12) return false;
+    dir = d.normal();
+  } else {
+    ZcGeVector3d y;
+    TextFrameAxes(mNormal, mAngleRead * kPi / 180.0, dir, y);
+  }
+  return (dir - mDirection).length() <= 1e-12;
+}
+
 Zcad::ErrorStatus ZcDbMText::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kMTextVersion);
+  const bool asRead = rotationAsReadHolds();
+  const std::uint8_t extra =
+      static_cast<std::uint8_t>((asRead ? mRotationRead : 0) | (mHeightGiven ? kHeightGivenFlag : 0));
+  filer->writeUInt32(extra != 0 ? kMTextVersion : kMTextPlainVersion);
   filer->writePoint3d(mLocation);
   filer->writeVector3d(mNormal);
   filer->writeVector3d(mDirection);
@@ -605,13 +629,19 @@ Zcad::ErrorStatus ZcDbMText::dwgOutFields(ZcDbDwgFiler* filer) const {
   es = mBackgroundColor.dwgOut(filer);
   if (es != Zcad::eOk) return es;
   filer->writeDouble(mBackgroundScale);
+  if (extra != 0) {
+    filer->writeUInt8(extra);
+    if ((extra & kAngleRead) != 0) filer->writeDouble(mAngleRead);
+    if ((extra & kVectorRead) != 0) filer->writeVector3d(mVectorRead);
+  }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbMText::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kMTextVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kMTextVersion, &version);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d p;
   ZcGeVector3d n, d;
@@ -637,17 +667,30 @@ Zcad::ErrorStatus ZcDbMText::dwgInFields(ZcDbDwgFiler* filer) {
   es = bg.dwgIn(filer);
   if (es != Zcad::eOk) return es;
   filer->readDouble(&bgScale);
+  std::uint8_t extra = 0;
+  double angleRead = 0.0;
+  ZcGeVector3d vectorRead;
+  if (version >= 2) {
+    filer->readUInt8(&extra);
+    if ((extra & kAngleRead) != 0) filer->readDouble(&angleRead);
+    if ((extra & kVectorRead) != 0) filer->readVector3d(&vectorRead);
+    if (filer->filerStatus() == Zcad::eOk &&
+        (extra == 0 || extra > 7 || !std::isfinite(angleRead) || !IsFinite(vectorRead)))
+      return Zcad::eInvalidInput;
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!IsFinite(p) || !IsValidNormal(n) || !IsFinite(d) || !(th > 0.0) || !std::isfinite(th) ||
       !std::isfinite(w) || w < 0.0 || !std::isfinite(h) || h < 0.0 || !validAttachment(att) || !validFlow(flow) ||
       (spacing != ZcDb::kAtLeast && spacing != ZcDb::kExactly) || !validSpacing(factor) || !validBgScale(bgScale))
     return Zcad::eInvalidInput;
-  const ZcGeVector3d nn = n.normal();
+  // Unit vectors as stored: made unit again they could change in their
+  // last digits at every save.
+  const ZcGeVector3d nn = std::fabs(n.length() - 1.0) <= 1e-14 ? n : n.normal();
   const ZcGeVector3d dd = d - nn * d.dotProduct(nn);
   if (dd.length() <= 1e-12) return Zcad::eInvalidInput;
   mLocation = p;
   mNormal = nn;
-  mDirection = dd.normal();
+  mDirection = std::fabs(d.dotProduct(nn)) <= 1e-14 && std::fabs(d.length() - 1.0) <= 1e-14 ? d : dd.normal();
   mTextHeight = th;
   mWidth = w;
   mHeight = h;
@@ -660,6 +703,10 @@ Zcad::ErrorStatus ZcDbMText::dwgInFields(ZcDbDwgFiler* filer) {
   setBackgroundFlags(bgFlags);
   mBackgroundColor = bg;
   mBackgroundScale = bgScale;
+  mRotationRead = static_cast<std::uint8_t>(extra & (kAngleRead | kVectorRead));
+  mHeightGiven = (extra & kHeightGivenFlag) != 0;
+  mAngleRead = angleRead;
+  mVectorRead = vectorRead;
   return Zcad::eOk;
 }
 
@@ -670,7 +717,7 @@ Zcad::ErrorStatus ZcDbMText::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writePoint3d(ZcDb::kDxfXCoord, mLocation);
   filer->writeDouble(ZcDb::kDxfTxtSize, mTextHeight);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(41), mWidth);
-  if (mHeight > 0.0) filer->writeDouble(static_cast<ZcDb::DxfCode>(46), mHeight);
+  if (mHeight > 0.0 || mHeightGiven) filer->writeDouble(static_cast<ZcDb::DxfCode>(46), mHeight);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(71), static_cast<std::int16_t>(mAttachment));
   filer->writeInt16(static_cast<ZcDb::DxfCode>(72), static_cast<std::int16_t>(mFlow));
   // Long contents go in chunks: 3 for every full chunk before the last
@@ -685,10 +732,15 @@ Zcad::ErrorStatus ZcDbMText::dxfOutFields(ZcDbDxfFiler* filer) const {
   const CString styleName = kxp::SymbolRecordName(mStyle);
   filer->writeString(ZcDb::kDxfTextStyleName, styleName.IsEmpty() ? CString(L"Standard") : styleName);
   if (!mNormal.isEqualTo(ZcGeVector3d::kZAxis)) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
-  filer->writeVector3d(static_cast<ZcDb::DxfCode>(11), mDirection);
+  // The rotation as read while it holds (see the header), else the
+  // direction.
+  const bool asRead = rotationAsReadHolds();
+  if (!asRead || (mRotationRead & kVectorRead) != 0)
+    filer->writeVector3d(static_cast<ZcDb::DxfCode>(11), asRead ? mVectorRead : mDirection);
   const Laid laid = layOut(this, mContents, mWidth, mAttachment);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(42), laid.layout.maxX - laid.layout.minX);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(43), laid.layout.maxY - laid.layout.minY);
+  if (asRead && (mRotationRead & kAngleRead) != 0) filer->writeDouble(ZcDb::kDxfAngle, mAngleRead);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(73), static_cast<std::int16_t>(mSpacingStyle));
   filer->writeDouble(static_cast<ZcDb::DxfCode>(44), mSpacingFactor);
   const std::int16_t bgFlags = backgroundFlags();
@@ -712,9 +764,9 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   ZcGePoint3d p;
   ZcGeVector3d n = ZcGeVector3d::kZAxis, d = ZcGeVector3d::kXAxis;
-  double th = 0, w = 0, rotation = 0, factor = 1, bgScale = 1.5, definedHeight = 0;
+  double th = 0, w = 0, rotation = 0, rotationDeg = 0, factor = 1, bgScale = 1.5, definedHeight = 0;
   int att = kTopLeft, flow = kLtoR, spacing = ZcDb::kAtLeast, bgFlags = 0, bgIndex = 7;
-  bool haveDir = false, haveRot = false, havePos = false, haveHeight = false, haveRgb = false;
+  bool haveDir = false, haveRot = false, havePos = false, haveHeight = false, haveRgb = false, haveDefined = false;
   std::int32_t rgb = 0;
   std::wstring chunks, last;
   CString styleName;
@@ -728,8 +780,12 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
       case 41: w = rb.resval.rreal; return std::isfinite(w);
       case 44: factor = rb.resval.rreal; return validSpacing(factor);
       case 45: bgScale = rb.resval.rreal; return validBgScale(bgScale);
-      case 46: definedHeight = rb.resval.rreal; return std::isfinite(definedHeight) && definedHeight >= 0.0;
-      case 50: rotation = rb.resval.rreal * kPi / 180.0; haveRot = true; return std::isfinite(rotation);
+      case 46: definedHeight = rb.resval.rreal; haveDefined = true; return std::isfinite(definedHeight) && definedHeight >= 0.0;
+      case 50:
+        rotationDeg = rb.resval.rreal;
+        rotation = rotationDeg * kPi / 180.0;
+        haveRot = true;
+        return std::isfinite(rotation);
       case 63: bgIndex = rb.resval.rint; return bgIndex >= 0 && bgIndex <= 257;
       case 71: att = rb.resval.rint; return validAttachment(att);
       case 72:
@@ -755,7 +811,9 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
   if (!havePos || !haveHeight)
     return filer->setError(Zcad::eMissingDxfField, L"\nError: MTEXT without %s",
                            havePos ? L"text height" : L"insertion point");
-  const ZcGeVector3d nn = n.normal();
+  // A normal given unit is kept as written (made unit again it could change
+  // in its last digits at every save).
+  const ZcGeVector3d nn = std::fabs(n.length() - 1.0) <= 1e-14 ? n : n.normal();
   ZcGeVector3d dir;
   if (haveDir) {
     const ZcGeVector3d dd = d - nn * d.dotProduct(nn);
@@ -769,9 +827,13 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
   mLocation = p;
   mNormal = nn;
   mDirection = dir;
+  mRotationRead = static_cast<std::uint8_t>((haveRot ? kAngleRead : 0) | (haveDir ? kVectorRead : 0));
+  mAngleRead = haveRot ? rotationDeg : 0.0;
+  mVectorRead = haveDir ? d : ZcGeVector3d();
   mTextHeight = th;
   mWidth = w > 0.0 ? w : 0.0;
   mHeight = definedHeight;
+  mHeightGiven = haveDefined;
   mAttachment = static_cast<AttachmentPoint>(att);
   mFlow = static_cast<FlowDirection>(flow);
   appendMTextChunk(chunks, last, legacyText);

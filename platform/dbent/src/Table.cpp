@@ -9,7 +9,10 @@
 #include <db/BlockTableRecord.h>
 #include <db/AdsNames.h>
 #include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
 #include <db/Extents.h>
+#include <db/Resbuf.h>
 #include <db/IdMapping.h>
 #include <db/StandardContents.h>
 #include <db/TextStyleTable.h>
@@ -33,7 +36,13 @@ using namespace kxp::ent;
 using kxp::TableLayout;
 
 namespace {
-constexpr std::uint32_t kTableVersion = 1;
+constexpr std::uint32_t kTableVersion = 2;
+// The record of a table without kept cell values: the layout every drawing
+// had before version 2, written so that such drawings (the schedule tables
+// among them) keep their bytes.
+constexpr std::uint32_t kTablePlainVersion = 1;
+constexpr std::uint32_t kMaxKeptGroups = 1u << 16;
+constexpr std::uint32_t kMaxKeptBytes = 1u << 16;
 constexpr std::int32_t kMaxMerges = 1000000;
 
 bool ValidAlignment(int a) { return a >= ZcDb::kTopLeft && a <= ZcDb::kBottomRight; }
@@ -856,7 +865,9 @@ Zcad::ErrorStatus ZcDbTable::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pC
 Zcad::ErrorStatus ZcDbTable::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kTableVersion);
+  bool keptValues = false;
+  for (const Cell& c : mCells) keptValues = keptValues || !c.value.empty();
+  filer->writeUInt32(keptValues ? kTableVersion : kTablePlainVersion);
   filer->writeHardPointerId(mStyleId);
   filer->writeHardPointerId(mBlockId);
   filer->writePoint3d(mPosition);
@@ -889,6 +900,27 @@ Zcad::ErrorStatus ZcDbTable::dwgOutFields(ZcDbDwgFiler* filer) const {
     filer->writeInt32(m.maxCol);
   }
   filer->writeDouble(mContentScale);
+  if (keptValues) {
+    for (const Cell& c : mCells) {
+      filer->writeUInt32(static_cast<std::uint32_t>(c.value.size()));
+      for (const kxp::KeptDxfGroup& g : c.value) {
+        filer->writeInt16(static_cast<std::int16_t>(g.code));
+        filer->writeUInt8(g.kind);
+        switch (g.kind) {
+          case kxp::KeptDxfGroup::kReal: filer->writeDouble(g.real); break;
+          case kxp::KeptDxfGroup::kInteger: filer->writeInt64(g.integer); break;
+          case kxp::KeptDxfGroup::kBinary:
+            filer->writeUInt32(static_cast<std::uint32_t>(g.bytes.size()));
+            if (!g.bytes.empty()) filer->writeBytes(g.bytes.data(), g.bytes.size());
+            break;
+          case kxp::KeptDxfGroup::kObject: filer->writeHardPointerId(g.id); break;
+          case kxp::KeptDxfGroup::kText: filer->writeString(g.text.c_str()); break;
+        }
+      }
+      filer->writeString(c.valueText);
+      filer->writeBool(c.textInValueOnly);
+    }
+  }
   return filer->filerStatus();
 }
 
@@ -920,7 +952,8 @@ ZcCmColor ColorFromRaw(std::uint32_t raw) {
 Zcad::ErrorStatus ZcDbTable::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kTableVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kTableVersion, &version);
   if (es != Zcad::eOk) return es;
   auto fail = [filer] {
     filer->setFilerStatus(Zcad::eFilerError);
@@ -1001,6 +1034,57 @@ Zcad::ErrorStatus ZcDbTable::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&scale);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!(scale > 0.0) || !std::isfinite(scale)) return fail();
+  if (version >= 2) {
+    for (Cell& c : cells) {
+      std::uint32_t count = 0;
+      filer->readUInt32(&count);
+      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+      if (count > kMaxKeptGroups) return fail();
+      for (std::uint32_t i = 0; i < count; ++i) {
+        kxp::KeptDxfGroup g;
+        std::int16_t code = 0;
+        std::uint8_t kind = 0;
+        filer->readInt16(&code);
+        filer->readUInt8(&kind);
+        if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+        if (code < 1 || code > 1071 || kind > kxp::KeptDxfGroup::kObject) return fail();
+        g.code = code;
+        g.kind = static_cast<kxp::KeptDxfGroup::Kind>(kind);
+        switch (g.kind) {
+          case kxp::KeptDxfGroup::kReal: filer->readDouble(&g.real); break;
+          case kxp::KeptDxfGroup::kInteger: filer->readInt64(&g.integer); break;
+          case kxp::KeptDxfGroup::kBinary: {
+            std::uint32_t n = 0;
+            filer->readUInt32(&n);
+            if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+            if (n > kMaxKeptBytes) return fail();
+            g.bytes.resize(n);
+            if (n != 0) filer->readBytes(g.bytes.data(), n);
+            break;
+          }
+          case kxp::KeptDxfGroup::kObject: {
+            ZcDbHardPointerId id;
+            filer->readHardPointerId(&id);
+            g.id = id;
+            break;
+          }
+          case kxp::KeptDxfGroup::kText: {
+            CString text;
+            filer->readString(text);
+            g.text = text.GetString();
+            break;
+          }
+        }
+        if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+        c.value.push_back(std::move(g));
+      }
+      bool inValueOnly = false;
+      filer->readString(c.valueText);
+      filer->readBool(&inValueOnly);
+      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+      c.textInValueOnly = inValueOnly;
+    }
+  }
   mStyleId = style;
   mBlockId = block;
   mPosition = pos;
@@ -1064,6 +1148,103 @@ ZcDbObjectId TableTextStyleByName(ZcDbDatabase* db, const CString& name) {
   return id;
 }
 
+// A group of a cell's value block, kept (a point as one real group per
+// coordinate; a handle that names no object of the drawing is left out).
+void KeepValueGroup(const resbuf& rb, std::vector<kxp::KeptDxfGroup>& out) {
+  kxp::KeptDxfGroup g;
+  g.code = rb.restype;
+  switch (kxp::resbufKind(rb.restype)) {
+    case kxp::ResbufKind::kString:
+      g.kind = kxp::KeptDxfGroup::kText;
+      g.text = rb.resval.rstring != nullptr ? rb.resval.rstring : L"";
+      break;
+    case kxp::ResbufKind::kPoint:
+      g.kind = kxp::KeptDxfGroup::kReal;
+      for (int k = 0; k < 3; ++k) {
+        g.code = rb.restype + 10 * k;
+        g.real = rb.resval.rpoint[k];
+        out.push_back(g);
+      }
+      return;
+    case kxp::ResbufKind::kReal:
+      g.kind = kxp::KeptDxfGroup::kReal;
+      g.real = rb.resval.rreal;
+      break;
+    case kxp::ResbufKind::kInt16:
+      g.kind = kxp::KeptDxfGroup::kInteger;
+      g.integer = rb.resval.rint;
+      break;
+    case kxp::ResbufKind::kInt32:
+      g.kind = kxp::KeptDxfGroup::kInteger;
+      g.integer = rb.resval.rlong;
+      break;
+    case kxp::ResbufKind::kInt64:
+      g.kind = kxp::KeptDxfGroup::kInteger;
+      g.integer = rb.resval.rlong64;
+      break;
+    case kxp::ResbufKind::kBinary:
+      g.kind = kxp::KeptDxfGroup::kBinary;
+      if (rb.resval.rbinary.buf != nullptr && rb.resval.rbinary.clen > 0) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(rb.resval.rbinary.buf);
+        g.bytes.assign(b, b + rb.resval.rbinary.clen);
+      }
+      break;
+    case kxp::ResbufKind::kName:
+      g.kind = kxp::KeptDxfGroup::kObject;
+      zcdbGetObjectId(g.id, rb.resval.rlname);
+      if (g.id.isNull()) return;
+      break;
+    default: return;
+  }
+  out.push_back(std::move(g));
+}
+
+void WriteValueGroups(ZcDbDxfFiler* filer, const std::vector<kxp::KeptDxfGroup>& groups) {
+  const auto code = [](int c) { return static_cast<ZcDb::DxfCode>(c); };
+  const std::size_t n = groups.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const kxp::KeptDxfGroup& g = groups[i];
+    switch (g.kind) {
+      case kxp::KeptDxfGroup::kReal: {
+        const bool point = kxp::resbufKind(g.code) == kxp::ResbufKind::kPoint && i + 2 < n &&
+                           groups[i + 1].code == g.code + 10 && groups[i + 2].code == g.code + 20;
+        if (point) {
+          filer->writePoint3d(code(g.code), ZcGePoint3d(g.real, groups[i + 1].real, groups[i + 2].real));
+          i += 2;
+        } else {
+          filer->writeDouble(code(g.code), g.real);
+        }
+        break;
+      }
+      case kxp::KeptDxfGroup::kInteger:
+        switch (kxp::resbufKind(g.code)) {
+          case kxp::ResbufKind::kInt16: filer->writeInt16(code(g.code), static_cast<std::int16_t>(g.integer)); break;
+          case kxp::ResbufKind::kInt32: filer->writeInt32(code(g.code), static_cast<std::int32_t>(g.integer)); break;
+          default: filer->writeInt64(code(g.code), g.integer); break;
+        }
+        break;
+      case kxp::KeptDxfGroup::kBinary: {
+        ads_binary chunk;
+        chunk.clen = static_cast<short>(std::min<std::size_t>(g.bytes.size(), 32767));
+        chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(g.bytes.data()));
+        filer->writeBChunk(code(g.code), chunk);
+        break;
+      }
+      case kxp::KeptDxfGroup::kObject:
+        if (!g.id.isNull() && !g.id.isErased()) filer->writeObjectId(code(g.code), g.id);
+        break;
+      case kxp::KeptDxfGroup::kText: filer->writeString(code(g.code), g.text.c_str()); break;
+    }
+  }
+}
+
+// The groups of a cell itself: one of them ends a value block that a file
+// left open.
+bool IsCellGroup(int code) {
+  return (code >= 171 && code <= 179) || code == 145 || code == 7 || code == 170 || code == 64 || code == 63 ||
+         code == 143 || code == 144 || code == 290;
+}
+
 ZcDbObjectId BlockByName(ZcDbDatabase* db, const CString& name) {
   ZcDbObjectId id;
   ZcDbBlockTable* table = nullptr;
@@ -1111,14 +1292,19 @@ Zcad::ErrorStatus ZcDbTable::dxfOutFields(ZcDbDxfFiler* filer) const {
       filer->writeItem(91, static_cast<std::int32_t>(0));
       filer->writeItem(178, static_cast<std::int16_t>(0));
       filer->writeItem(145, cl.rotation);
-      const CString text = ToDxfText(cl.text);
-      const int n = text.GetLength();
-      int at = 0;
-      while (n - at > 250) {
-        filer->writeItem(2, text.Mid(at, 250).GetString());
-        at += 250;
+      // The value block as read while the text is the one it was read with.
+      const bool valueKept = !cl.value.empty() && cl.text == cl.valueText;
+      if (!valueKept || !cl.textInValueOnly) {
+        const CString text = ToDxfText(cl.text);
+        const int n = text.GetLength();
+        int at = 0;
+        while (n - at > 250) {
+          filer->writeItem(2, text.Mid(at, 250).GetString());
+          at += 250;
+        }
+        filer->writeItem(1, text.Mid(at).GetString());
       }
-      filer->writeItem(1, text.Mid(at).GetString());
+      if (valueKept) WriteValueGroups(filer, cl.value);
       if (!cl.textStyleId.isNull()) {
         const CString styleName = StyleRecordName(cl.textStyleId);
         if (!styleName.IsEmpty()) filer->writeItem(7, styleName.GetString());
@@ -1167,16 +1353,57 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
   std::vector<Cell> cells;
   std::vector<std::pair<int, int>> spans;  // columns and rows a cell covers
   CString pending;  // 250-character pieces before the last
+  // The value block of the cell being read: open, its text, whether the
+  // cell gave a text of its own.
+  bool inValue = false, textOutside = false, valueHasText = false;
+  CString valueText, valuePending;
+  auto endCell = [&] {
+    inValue = false;
+    if (cells.empty()) return;
+    Cell& c = cells.back();
+    if (!c.value.empty()) {
+      if (!textOutside && valueHasText) c.text = FromDxfText(valueText);
+      c.textInValueOnly = !textOutside;
+      c.valueText = c.text;
+    }
+  };
   bool flowOverride = false;
   int flow = 0;
   double scale = 1.0;
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
     const int code = rb.restype;
     const bool inCells = !cells.empty();
+    if (inValue && IsCellGroup(code)) inValue = false;
     if (code == 171) {
       if (rows < 1 || cols < 1 || static_cast<long long>(cells.size()) >= rows * cols) return false;
+      endCell();
       cells.emplace_back();
       pending.Empty();
+      textOutside = valueHasText = false;
+      valueText.Empty();
+      valuePending.Empty();
+      return true;
+    }
+    if (inCells && inValue) {
+      Cell& c = cells.back();
+      if (c.value.size() >= kMaxKeptGroups) return false;
+      KeepValueGroup(rb, c.value);
+      const CString v = kxp::resbufKind(code) == kxp::ResbufKind::kString && rb.resval.rstring ? rb.resval.rstring : L"";
+      if (code == 2) valuePending += v;
+      if (code == 1) {
+        valueText = valuePending + v;
+        valuePending.Empty();
+        valueHasText = true;
+      }
+      if (code == 304 && v.CompareNoCase(L"ACVALUE_END") == 0) inValue = false;
+      return true;
+    }
+    if (inCells && (code == 300 || code == 301) && rb.resval.rstring != nullptr &&
+        CString(rb.resval.rstring).CompareNoCase(L"CELL_VALUE") == 0) {
+      Cell& c = cells.back();
+      inValue = true;
+      c.value.clear();
+      KeepValueGroup(rb, c.value);
       return true;
     }
     if (inCells) {
@@ -1195,6 +1422,7 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
         case 1:
           c.text = FromDxfText(pending + (rb.resval.rstring ? rb.resval.rstring : L""));
           pending.Empty();
+          textOutside = true;
           return true;
         case 7: c.textStyleId = TableTextStyleByName(db, CString(rb.resval.rstring ? rb.resval.rstring : L"")); return true;
         case 140: c.textHeight = rb.resval.rreal; return c.textHeight > 0.0 && std::isfinite(c.textHeight);
@@ -1208,12 +1436,7 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
           c.hasColor = true;
           return true;
         }
-        case 300: {
-          // Other writers put value markers in this group.
-          const CString v = rb.resval.rstring ? rb.resval.rstring : L"";
-          if (v.CompareNoCase(L"CELL_VALUE") != 0) c.cellStyle = v;
-          return true;
-        }
+        case 300: c.cellStyle = rb.resval.rstring ? rb.resval.rstring : L""; return true;
         case 143: setH.push_back(rb.resval.rreal); return FiniteNonNeg(rb.resval.rreal);
         case 144: setW.push_back(rb.resval.rreal); return FiniteNonNeg(rb.resval.rreal);
         case 290: setWFlag.push_back(rb.resval.rint != 0); return true;
@@ -1246,6 +1469,7 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
     }
   });
   if (es != Zcad::eOk) return es;
+  endCell();
   std::vector<Range> merges;
   for (size_t i = 0; i < spans.size() && cols > 0; ++i) {
     const int r = static_cast<int>(static_cast<long long>(i) / cols), c = static_cast<int>(static_cast<long long>(i) % cols);

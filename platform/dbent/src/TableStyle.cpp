@@ -20,7 +20,11 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbTableStyle, L"AcDbTableStyle", ZcDbObject, L"T
 
 namespace {
 
-constexpr std::uint32_t kStyleVersion = 1;
+constexpr std::uint32_t kStyleVersion = 2;
+// The record of a style that holds none of the values version 2 adds: the
+// layout every drawing had before, written so that such drawings (the
+// schedule tables' styles among them) keep their bytes.
+constexpr std::uint32_t kStylePlainVersion = 1;
 constexpr std::int32_t kMaxCellStyles = 4096;
 // The application of the extended data that carries the style's own name in DXF.
 constexpr const wchar_t* kTableStyleNameApp = L"KX_NAME";
@@ -553,7 +557,8 @@ ZcDbObjectId StandardTableStyleId(ZcDbDatabase* db) {
 Zcad::ErrorStatus ZcDbTableStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kStyleVersion);
+  const bool v2 = needsVersion2();
+  filer->writeUInt32(v2 ? kStyleVersion : kStylePlainVersion);
   filer->writeString(mName);
   filer->writeString(mDescription);
   filer->writeInt16(static_cast<std::int16_t>(mFlow));
@@ -574,13 +579,31 @@ Zcad::ErrorStatus ZcDbTableStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
       filer->writeInt16(static_cast<std::int16_t>(d.gridLineWeight[i]));
     }
   }
+  if (v2) {
+    filer->writeInt16(mRecordVersion);
+    filer->writeInt16(mFlags);
+    for (const auto& d : mCellStyles) {
+      filer->writeUInt8(d.valueFormatRead);
+      filer->writeInt32(d.dataType);
+      filer->writeInt32(d.unitType);
+      filer->writeString(d.format);
+    }
+  }
   return filer->filerStatus();
+}
+
+bool ZcDbTableStyle::needsVersion2() const {
+  if (mRecordVersion != -1 || mFlags != 0) return true;
+  for (const auto& d : mCellStyles)
+    if (d.valueFormatRead != 0) return true;
+  return false;
 }
 
 Zcad::ErrorStatus ZcDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = kxp::ent::ReadDwgVersion(filer, kStyleVersion);
+  std::uint32_t version = 0;
+  es = kxp::ent::ReadDwgVersion(filer, kStyleVersion, &version);
   if (es != Zcad::eOk) return es;
   auto fail = [filer] {
     filer->setFilerStatus(Zcad::eFilerError);
@@ -638,6 +661,23 @@ Zcad::ErrorStatus ZcDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
     d.backgroundNone = none;
     styles.push_back(d);
   }
+  std::int16_t recordVersion = -1, styleFlags = 0;
+  if (version >= 2) {
+    filer->readInt16(&recordVersion);
+    filer->readInt16(&styleFlags);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (recordVersion < -1 || recordVersion > 127) return fail();
+    for (auto& d : styles) {
+      filer->readUInt8(&d.valueFormatRead);
+      filer->readInt32(&d.dataType);
+      filer->readInt32(&d.unitType);
+      filer->readString(d.format);
+      if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+      if (d.valueFormatRead > 7) return fail();
+    }
+  }
+  mRecordVersion = recordVersion;
+  mFlags = styleFlags;
   mName = name;
   mDescription = description;
   mFlow = static_cast<ZcDb::FlowDirection>(flow);
@@ -678,9 +718,10 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbTableStyle");
+  if (mRecordVersion != -1) filer->writeInt8(static_cast<ZcDb::DxfCode>(280), static_cast<std::int8_t>(mRecordVersion));
   filer->writeItem(3, mDescription.GetString());
   filer->writeItem(70, static_cast<std::int16_t>(mFlow));
-  filer->writeItem(71, static_cast<std::int16_t>(0));
+  filer->writeItem(71, mFlags);
   filer->writeItem(40, horzCellMargin());
   filer->writeItem(41, vertCellMargin());
   filer->writeInt8(static_cast<ZcDb::DxfCode>(280), mTitleSuppressed ? 1 : 0);
@@ -694,6 +735,9 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfOutFields(ZcDbDxfFiler* filer) const {
     filer->writeItem(62, ColorIndexOf(d.textColor));
     filer->writeItem(63, ColorIndexOf(d.backgroundColor));
     filer->writeInt8(static_cast<ZcDb::DxfCode>(283), d.backgroundNone ? 0 : 1);
+    if (d.valueFormatRead & kxp::TableCellStyleData::kDataTypeRead) filer->writeItem(90, d.dataType);
+    if (d.valueFormatRead & kxp::TableCellStyleData::kUnitTypeRead) filer->writeItem(91, d.unitType);
+    if (d.valueFormatRead & kxp::TableCellStyleData::kFormatRead) filer->writeItem(1, d.format.GetString());
     for (int i = 0; i < 6; ++i) filer->writeItem(274 + i, static_cast<std::int16_t>(d.gridLineWeight[i]));
     for (int i = 0; i < 6; ++i) filer->writeInt8(static_cast<ZcDb::DxfCode>(284 + i), d.gridVisible[i] ? 1 : 0);
     for (int i = 0; i < 6; ++i) filer->writeItem(64 + i, ColorIndexOf(d.gridColor[i]));
@@ -731,6 +775,10 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
   CString description;
   int flow = 0;
   bool titleSup = false, headerSup = false;
+  // The record version is the 280 before any other group of the style; a
+  // later 280 is the title flag.
+  bool styleGroupSeen = false;
+  std::int16_t recordVersion = -1, styleFlags = 0;
   double hMargin = -1.0, vMargin = -1.0;
   std::vector<kxp::TableCellStyleData> classic;  // data, header, title
   std::vector<kxp::TableCellStyleData> full;
@@ -755,9 +803,16 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       return !cur->name.IsEmpty();
     }
     if (cur == nullptr) {
+      if (code == 280 && !styleGroupSeen && recordVersion == -1) {
+        // Kept when it fits the group's byte.
+        recordVersion = rb.resval.rint >= 0 && rb.resval.rint <= 127 ? static_cast<std::int16_t>(rb.resval.rint) : 0;
+        return true;
+      }
+      styleGroupSeen = true;
       switch (code) {
         case 3: description = rb.resval.rstring ? rb.resval.rstring : L""; return true;
         case 70: flow = rb.resval.rint; return flow == 0 || flow == 1;
+        case 71: styleFlags = static_cast<std::int16_t>(rb.resval.rint); return true;
         case 40: hMargin = rb.resval.rreal; return hMargin >= 0.0 && std::isfinite(hMargin);
         case 41: vMargin = rb.resval.rreal; return vMargin >= 0.0 && std::isfinite(vMargin);
         case 280: titleSup = rb.resval.rint != 0; return true;
@@ -766,6 +821,26 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       }
     }
     kxp::TableCellStyleData& d = *cur;
+    if (!inFull) {
+      // A classic row's 90, 91 and 1 are its value format (a data type of
+      // 512 taken for a colour turned a text colour by layer into one by
+      // block, a unit type of 0 the fill colour into by block).
+      switch (code) {
+        case 90:
+          d.dataType = rb.resval.rlong;
+          d.valueFormatRead |= kxp::TableCellStyleData::kDataTypeRead;
+          return true;
+        case 91:
+          d.unitType = rb.resval.rlong;
+          d.valueFormatRead |= kxp::TableCellStyleData::kUnitTypeRead;
+          return true;
+        case 1:
+          d.format = rb.resval.rstring ? rb.resval.rstring : L"";
+          d.valueFormatRead |= kxp::TableCellStyleData::kFormatRead;
+          return true;
+        default: break;
+      }
+    }
     switch (code) {
       case 340: {
         ZcDbObjectId id;
@@ -834,6 +909,15 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       for (const auto& s : styles) dup = dup || s.name.CompareNoCase(d.name) == 0;
       if (!dup) styles.push_back(d);
     }
+    // The value formats travel in the classic rows only.
+    for (const auto& c : classic)
+      for (auto& d : styles)
+        if (d.name.CompareNoCase(c.name) == 0) {
+          d.valueFormatRead = c.valueFormatRead;
+          d.dataType = c.dataType;
+          d.unitType = c.unitType;
+          d.format = c.format;
+        }
   } else {
     styles = classic;
     // Classic blocks carry the table-wide margins only.
@@ -842,6 +926,8 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       if (vMargin >= 0.0) d.margins[0] = d.margins[2] = vMargin;
     }
   }
+  mRecordVersion = recordVersion;
+  mFlags = styleFlags;
   mName = name;
   mDescription = description;
   mFlow = static_cast<ZcDb::FlowDirection>(flow);

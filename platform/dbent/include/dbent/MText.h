@@ -39,13 +39,25 @@
 // contents, hard pointer style, Int16 line spacing style, Double line
 // spacing factor, Int16 background flags (1 fill, 2 use the drawing's
 // background colour, 16 text frame; other bits kept as read), colour
-// background fill colour, Double background scale factor.
+// background fill colour, Double background scale factor. Version 2 (only
+// for a text that keeps its rotation as a file gave it, or whose file gave a
+// defined height of 0) adds UInt8 flags (1 angle read, 2 direction vector
+// read, 4 defined height given), then Double the angle in degrees (with 1)
+// and Vector3d the vector (with 2).
 // DXF (MTEXT): 100 "AcDbMText", 10 location, 40 text height, 41 width, 46
-// defined height (when not 0), 71 attachment, 72 flow direction, 3 (chunks
+// defined height (when not 0, or when the file read gave it), 71 attachment, 72 flow direction, 3 (chunks
 // of 250 characters) and 1 (the rest) contents, 7 style, 210 normal, 11
-// direction, 42 actual width, 43 actual height, 73 line spacing style, 44
-// line spacing factor, then, with any background flag set: 90 flags, 63
-// colour index, 421 true colour, 45 scale factor, 441 transparency.
+// direction, 42 actual width, 43 actual height, 50 rotation (degrees; see
+// below), 73 line spacing style, 44 line spacing factor, then, with any
+// background flag set: 90 flags, 63 colour index, 421 true colour, 45 scale
+// factor, 441 transparency.
+// A file gives the rotation as an angle (50), a direction vector (11, which
+// decides when both are there), or both. The text keeps what it read and
+// writes exactly that again while the forms read still give its direction,
+// so writing a drawing read from a file again gives the same values (a
+// vector made unit or an angle turned into a vector would change in its
+// last digits at every save). Once the direction changed it writes the
+// direction vector (11) alone.
 #pragma once
 
 #include <db/CmColor.h>
@@ -230,4 +242,15 @@ private:
   void setBackgroundFlags(std::int32_t flags);
   ZcCmColor mBackgroundColor;
   double mBackgroundScale = 1.5;
+  // The rotation as a file gave it (see above): kAngleRead and / or
+  // kVectorRead, the angle in degrees and the vector as read.
+  static constexpr std::uint8_t kAngleRead = 1, kVectorRead = 2;
+  std::uint8_t mRotationRead = 0;
+  // Whether the file read gave the defined height (46), kept so that a
+  // defined height of 0 is written back.
+  bool mHeightGiven = false;
+  double mAngleRead = 0.0;
+  ZcGeVector3d mVectorRead;
+  // Whether the forms read still give the direction (in the current plane).
+  bool rotationAsReadHolds() const;
 };

@@ -44,7 +44,13 @@
 // String cell style, hard pointer text style, Double text height (0: of the
 // style), Int16 alignment (0: of the style), Double rotation, UInt32 text
 // colour, Bool colour set; Int32 merge count, each Int32 x4 (min row, max
-// row, min column, max column); Double content scale.
+// row, min column, max column); Double content scale. Version 2 (written
+// only for a table with a cell that keeps a value block a file gave, so
+// other tables keep the version-1 bytes) adds per cell UInt32 the number of
+// kept groups, each Int16 code, UInt8 kind and its value (Double, Int64,
+// UInt32 size and bytes, hard pointer, String), then String the text the
+// block was read with and Bool whether the file gave the text in the block
+// only.
 // DXF: "AcDbBlockReference" (2 block name, 10 position), "AcDbTable" (280 0,
 // 342 style, 343 block record, 11 direction, 90 22, 91 rows, 92 columns,
 // 93-96 0, 141 per row height, 142 per column width, then per cell 171 1,
@@ -53,12 +59,20 @@
 // last), 7 text style name, 140 text height, 170 alignment when set, 300 cell
 // style); set heights and widths follow as 143 / 144 (with 290 width set),
 // 70 the flow direction when the table overrides it, 46 the content scale.
+// A cell of a file may carry its value as a block of groups from 301 (or
+// 300) "CELL_VALUE" to 304 "ACVALUE_END" (flags, data type, the value's
+// text, format ...): the cell keeps the block and writes it back after its
+// text (after 145 when the cell gives no text of its own) while its text is
+// the one the block was read with (a changed text drops it); the block's
+// text (1 and 2) is the cell's text when the cell gives none of its own, and
+// then the cell writes no text outside it.
 #pragma once
 
 #include <vector>
 
 #include <db/CmColor.h>
 #include <db/Entity.h>
+#include <db/ProxyObject.h>
 #include <dbent/TableStyle.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -221,6 +235,11 @@ public:
     double rotation = 0.0;
     ZcCmColor color;
     bool hasColor = false;
+    // The value block a file gave (see above), the text it was read with
+    // and whether the file gave the text in the block only.
+    std::vector<kxp::KeptDxfGroup> value;
+    CString valueText;
+    bool textInValueOnly = false;
   };
   struct Range {
     int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;

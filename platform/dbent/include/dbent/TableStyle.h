@@ -24,17 +24,26 @@
 // style: String name, hard pointer text style, Double text height, Int16
 // alignment, UInt32 text colour, UInt32 background colour, Bool no
 // background, Double x4 margins (top, left, bottom, right), then per grid
-// kind Bool visible, UInt32 colour, Int16 line weight.
-// DXF: subclass "AcDbTableStyle": 3 description, 70 flow direction, 71
-// flags, 40/41 horizontal and vertical margin of "_DATA", 280/281 title and
-// header suppressed, then for the data, header and title rows the classic
-// groups 7 text style name, 140 height, 170 alignment, 62 text colour, 63
-// background colour, 283 background on, 274-279 grid line weights, 284-289
+// kind Bool visible, UInt32 colour, Int16 line weight. Version 2 (written
+// only for a style that holds a value of the list below that differs from
+// its default, so other styles keep the version-1 bytes) adds Int16 the
+// record version a file gave (-1: none), Int16 the style flags, then per
+// cell style UInt8 which value-format groups a file gave (1 data type, 2
+// unit type, 4 format), Int32 data type, Int32 unit type, String format.
+// DXF: subclass "AcDbTableStyle": 280 the record version (only when the
+// file read gave one), 3 description, 70 flow direction, 71 flags, 40/41
+// horizontal and vertical margin of "_DATA", 280/281 title and header
+// suppressed, then for the data, header and title rows the classic groups 7
+// text style name, 140 height, 170 alignment, 62 text colour, 63 background
+// colour, 283 background on, 90 cell data type, 91 unit type, 1 format
+// (these three as a file gave them), 274-279 grid line weights, 284-289
 // grid visibility, 64-69 grid colours; every cell style (including the
 // standard ones) follows as 300 name with its own groups, so the style reads
-// back whole.
+// back whole. The classic rows' 90 and 91 are the value format of the row,
+// not colours (in the 300 blocks they are the text and background colour).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <db/CmColor.h>
@@ -97,6 +106,13 @@ struct TableCellStyleData {
   ZcCmColor gridColor[kGridKinds];  // by block
   ZcDb::LineWeight gridLineWeight[kGridKinds] = {ZcDb::kLnWtByBlock, ZcDb::kLnWtByBlock, ZcDb::kLnWtByBlock,
                                                  ZcDb::kLnWtByBlock, ZcDb::kLnWtByBlock, ZcDb::kLnWtByBlock};
+  // The value format of the cells as a file gave it (classic groups 90, 91
+  // and 1), kept to be written back; valueFormatRead says which were given.
+  static constexpr std::uint8_t kDataTypeRead = 1, kUnitTypeRead = 2, kFormatRead = 4;
+  std::uint8_t valueFormatRead = 0;
+  std::int32_t dataType = 0;
+  std::int32_t unitType = 0;
+  CString format;
 
   TableCellStyleData();
   // The margin of one kind (top, left, bottom, right; the spacing kinds give
@@ -226,6 +242,12 @@ private:
   bool mTitleSuppressed = false;
   bool mHeaderSuppressed = false;
   std::vector<kxp::TableCellStyleData> mCellStyles;
+  // The record version a file gave (the first 280; -1: none) and the style
+  // flags (71), kept to be written back.
+  std::int16_t mRecordVersion = -1;
+  std::int16_t mFlags = 0;
+  // Whether the native record needs version 2 (see above).
+  bool needsVersion2() const;
 };
 
 namespace kxp {
