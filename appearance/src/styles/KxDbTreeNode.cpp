@@ -339,9 +339,21 @@ Zcad::ErrorStatus KxDbTreeNode::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt32(static_cast<std::int32_t>(m_nData));
   filer->writeBoolean(m_bNeedSort);
   // Every entry, in order; an entry whose id reads back as null (a gone
-  // object) is dropped by the reader.
-  filer->writeInt32(m_arrIds.length());
+  // object) is dropped by the reader. A drawing file (native or DXF) holds
+  // only the objects that exist and files an erased object's id as null, so
+  // there the entries of a null or erased id are left out: written, they
+  // would read back as nothing, and the next save of what was read would
+  // differ from this one (a drawing read with an erased child, or one whose
+  // child was erased by itself, saved differently twice). The node keeps
+  // those entries in the session, and the in-session filers (undo, copies,
+  // clones) file them all, so an unerase finds its entry again.
+  const bool fileOnly = filer->filerType() == ZcDb::kFileFiler;
+  const auto filed = [fileOnly](const ZcDbObjectId& id) { return !fileOnly || !(id.isNull() || id.isErased()); };
+  std::int32_t count = 0;
+  for (int i = 0; i < m_arrIds.length(); ++i) count += filed(m_arrIds[i]) ? 1 : 0;
+  filer->writeInt32(count);
   for (int i = 0; i < m_arrIds.length(); ++i) {
+    if (!filed(m_arrIds[i])) continue;
     filer->writeString(m_arrKeys[i]);
     filer->writeBoolean(m_arrKinds[i] != 0 ? 1 : 0);
     if (m_arrKinds[i] != 0)

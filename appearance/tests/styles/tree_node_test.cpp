@@ -10,6 +10,8 @@
 
 #include "AppearanceTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 class TreeNodeTest : public sttest::DrawingFixture {
@@ -297,7 +299,7 @@ TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
 
 // A child erased by itself (any class but a node or a style) keeps its entry
 // in the session, for its unerase; a drawing file holds no erased object, so
-// its entry reads back with a null id and is dropped when the drawing is read.
+// the save leaves its entry out, and the drawing read saves the same bytes.
 TEST_F(TreeNodeTest, AnErasedChildsEntryIsDroppedWhenTheDrawingIsRead) {
   const ZcDbObjectId kid = AddNode(L"kid"), note = AddXrecord(), link = AddXrecord();
   {
@@ -332,6 +334,7 @@ TEST_F(TreeNodeTest, AnErasedChildsEntryIsDroppedWhenTheDrawingIsRead) {
   }
   // What was read saves and reads back alike.
   ASSERT_EQ(kxp::WriteDrawingBytes(read, second, kxp::DrawingPacking::kStored), Zcad::eOk);
+  EXPECT_TRUE(first == second) << first.size() << " bytes, then " << second.size();
   ZcDbDatabase reread(false, true);
   ASSERT_EQ(kxp::ReadDrawingBytes(reread, second.data(), second.size()), Zcad::eOk);
   ASSERT_EQ(reread.getZcDbObjectId(readRoot, false, root.handle()), Zcad::eOk);
@@ -339,6 +342,68 @@ TEST_F(TreeNodeTest, AnErasedChildsEntryIsDroppedWhenTheDrawingIsRead) {
     Open node(readRoot, ZcDb::kForRead);
     EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Kid"}));
   }
+}
+
+// A drawing file of an earlier save may hold an erased object (its record
+// flagged erased), which reads as erased with the entry naming it. The first
+// save of the drawing read leaves that entry out, as a save does when the
+// child is erased in the session: from the first save on the bytes stay the
+// same, and they are those of the drawing whose child was erased here.
+TEST_F(TreeNodeTest, ADrawingReadWithAnErasedChildSavesAlikeFromTheFirstSave) {
+  const ZcDbObjectId kid = AddNode(L"kid"), marked = AddNode(L"marked erased in the file");
+  {
+    Open node(root);
+    node->setAt(CString(L"Kid"), kid, true);
+    node->setAt(CString(L"Marked"), marked, true);
+  }
+  std::vector<std::uint8_t> file;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*db, file, kxp::DrawingPacking::kStored), Zcad::eOk);
+  // The child's record in the unpacked body: its flags byte and a one-byte
+  // size come right before its filed bytes, which its caption makes unique.
+  std::vector<std::uint8_t> filed;
+  {
+    Open child(marked, ZcDb::kForRead);
+    kxp::MemoryDwgFiler out(ZcDb::kFileFiler, db);
+    ASSERT_EQ(child->dwgOut(&out), Zcad::eOk);
+    filed = out.buffer();
+  }
+  ASSERT_LT(filed.size(), 128u);
+  const auto found = std::search(file.begin(), file.end(), filed.begin(), filed.end());
+  ASSERT_NE(found, file.end());
+  ASSERT_EQ(std::search(found + 1, file.end(), filed.begin(), filed.end()), file.end());
+  const std::size_t flags = static_cast<std::size_t>(found - file.begin()) - 2;
+  ASSERT_EQ(file[flags], 0u);
+  ASSERT_EQ(file[flags + 1], filed.size());
+  file[flags] = 1;  // erased
+  const std::uint32_t crc = kxp::DrawingChecksum(file.data(), file.size() - 4);
+  for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+
+  ZcDbDatabase read(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(read, file.data(), file.size()), Zcad::eOk);
+  ZcDbObjectId readRoot, readMarked;
+  ASSERT_EQ(read.getZcDbObjectId(readRoot, false, root.handle()), Zcad::eOk);
+  ASSERT_EQ(read.getZcDbObjectId(readMarked, false, marked.handle()), Zcad::eOk);
+  EXPECT_TRUE(readMarked.isErased());
+  {
+    Open node(readRoot, ZcDb::kForRead);
+    EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"Kid", L"Marked"}));
+  }
+  std::vector<std::uint8_t> first, second;
+  ASSERT_EQ(kxp::WriteDrawingBytes(read, first, kxp::DrawingPacking::kStored), Zcad::eOk);
+  ZcDbDatabase reread(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(reread, first.data(), first.size()), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDrawingBytes(reread, second, kxp::DrawingPacking::kStored), Zcad::eOk);
+  EXPECT_TRUE(first == second) << first.size() << " bytes, then " << second.size();
+
+  {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, marked, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(obj->erase(), Zcad::eOk);
+    obj->close();
+  }
+  std::vector<std::uint8_t> erasedHere;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*db, erasedHere, kxp::DrawingPacking::kStored), Zcad::eOk);
+  EXPECT_TRUE(first == erasedHere) << first.size() << " bytes against " << erasedHere.size();
 }
 
 TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {

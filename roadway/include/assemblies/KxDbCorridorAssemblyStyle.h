@@ -97,7 +97,8 @@ class KxDbCorridorAssemblyStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorAssemblyStyle);
   // The record does not hold the title's text style and height: a style
-  // read from a drawing has the constructor's defaults for both.
+  // read from a drawing file (native or DXF) has the constructor's defaults
+  // for both, the text style being the "Standard" one of the drawing read.
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
   KXCR_MARKER_ACCESSORS
@@ -174,10 +175,17 @@ private:
   // A vertical line 4 half heights each way from the point; false when the
   // marker size cannot be had.
   bool drawVerticalLine(ZcGiWorldDraw* draw, const ZcGePoint2d& point) const;
+  // A style read from a drawing file takes the "Standard" text style of its
+  // drawing on first use (see dwgInFields).
+  void resolveTitleTextStyle() const;
 
   KxCrMarkerFields m_marker;
-  ZcDbObjectId m_titleTextStyle;
-  double m_titleTextHeight = 0.3;
+  // Set by a read from a drawing file until the drawing's "Standard" text
+  // style is found; the text style is then taken, not a change of the style.
+  mutable bool m_titleTextStyleOfDrawing = false;
+  mutable ZcDbObjectId m_titleTextStyle;
+  static constexpr double kDefaultTitleTextHeight = 0.3;
+  double m_titleTextHeight = kDefaultTitleTextHeight;
   CString m_titleContent;
   std::uint8_t m_titleLocation = 0;    // KxSt::AnchorLocationType
   std::uint8_t m_titleAttachment = 7;  // KxSt::TextAttachmentType

@@ -13,6 +13,8 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Resbuf.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
 #include <dbent/BlockReference.h>
 #include <dbent/Point.h>
 #include <ed/SysVars.h>
@@ -337,6 +339,7 @@ KxDbCorridorAssemblyStyle& KxDbCorridorAssemblyStyle::operator=(const KxDbCorrid
   KxDbObjectStyle::operator=(other);
   m_marker = other.m_marker;
   m_titleTextStyle = other.m_titleTextStyle;
+  m_titleTextStyleOfDrawing = other.m_titleTextStyleOfDrawing;
   m_titleTextHeight = other.m_titleTextHeight;
   m_titleContent = other.m_titleContent;
   m_titleLocation = other.m_titleLocation;
@@ -378,11 +381,28 @@ void KxDbCorridorAssemblyStyle::setTitleAttachment(int attachment) {
 
 ZcDbObjectId KxDbCorridorAssemblyStyle::titleTextStyle() const {
   assertReadEnabled();
+  resolveTitleTextStyle();
   return m_titleTextStyle;
 }
 void KxDbCorridorAssemblyStyle::setTitleTextStyle(const ZcDbObjectId& id) {
   assertWriteEnabled();
   m_titleTextStyle = id;
+  m_titleTextStyleOfDrawing = false;
+}
+
+void KxDbCorridorAssemblyStyle::resolveTitleTextStyle() const {
+  if (!m_titleTextStyleOfDrawing) return;
+  ZcDbDatabase* db = database();
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbTextStyleTableRecord* rec = nullptr;
+  const Zcad::ErrorStatus es = table->getAt(L"Standard", rec, ZcDb::kForRead);
+  table->close();
+  if (es != Zcad::eOk) return;
+  // As the look-up of a new style: a shape file's record is no text style.
+  if (!rec->isShapeFile()) m_titleTextStyle = rec->objectId();
+  rec->close();
+  m_titleTextStyleOfDrawing = false;
 }
 CString KxDbCorridorAssemblyStyle::titleContent() const {
   assertReadEnabled();
@@ -450,6 +470,19 @@ Zcad::ErrorStatus KxDbCorridorAssemblyStyle::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = CmsDwgInStart(*this, kCurrentVersionNumber, version, m_marker, filer);
       es != Zcad::eOk)
     return es;
+  if (filer->filerType() == ZcDb::kFileFiler) {
+    // Read from a drawing file: the constructor's defaults, the text style
+    // being the "Standard" one of the drawing read. The constructor looked
+    // it up in the working drawing, which a native read cannot reach yet
+    // (its tables are linked in after every object is read) while a DXF
+    // read can: the title was drawn after a DXF read and not after a native
+    // one, and a DXF save of a native drawing changed on the next save. So
+    // the style takes it from its own drawing on first use, whichever way
+    // it was read. In-session filers (undo, copies) keep the style's own.
+    m_titleTextStyle = ZcDbObjectId::kNull;
+    m_titleTextStyleOfDrawing = true;
+    m_titleTextHeight = kDefaultTitleTextHeight;
+  }
   if (version != 0) {
     filer->readString(m_titleContent);
     filer->readUInt8(&m_titleLocation);

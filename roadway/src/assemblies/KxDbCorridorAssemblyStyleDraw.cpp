@@ -51,6 +51,7 @@ void KxDbCorridorAssemblyStyle::drawTitle(ZcGiWorldDraw* draw, const ZcDbEntity*
                                           double hScale, double vScale) const {
   KxStFeatureData data;
   connectToTitleData(data);
+  resolveTitleTextStyle();
   ZcDbMText text;
   text.setTextStyle(m_titleTextStyle);
   text.setTextHeight(m_titleTextHeight * vScale);

@@ -10,13 +10,23 @@
 #include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
+#include <db/HostApplicationServices.h>
 #include <db/IdTokens.h>
+#include <db/TextStyleTable.h>
 #include <db/testing/RecordTesting.h>
 #include <ed/ViewState.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Archive.h>
 #include <mfc/File.h>
+#include <mfc/Utf16.h>
+#include <win/testing/ScratchFolder.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -144,6 +154,77 @@ TEST_F(EntityDrawing, AnAssemblyDrawsItsBasePointTitleAndOffsetsInPlanOnly) {
   kxp::RecordingDraw none;
   EXPECT_TRUE(a->worldDraw(&none));
   EXPECT_TRUE(none.calls().empty());
+}
+
+// The assembly style does not file its title's text style: read from a
+// drawing file, native or DXF, it has the "Standard" text style of the
+// drawing read. So the assembly draws the same primitives, its title among
+// them, whichever way the drawing was read, as it does where it was made.
+TEST_F(EntityDrawing, AnAssemblyReadFromANativeOrADxfFileDrawsAsWhereItWasMade) {
+  Build();
+  const ZcDbHandle handle = assemblyId.handle();
+  // Kind, traits' colour, text and exact points of every primitive drawn.
+  const auto drawnFrom = [&handle](ZcDbDatabase& from) {
+    std::vector<std::wstring> out;
+    ZcDbObjectId id;
+    EXPECT_EQ(from.getZcDbObjectId(id, false, handle), Zcad::eOk);
+    Opened<KxDbAssembly> a(id);
+    if (a.object == nullptr) return out;
+    kxp::RecordingDraw rec;
+    EXPECT_TRUE(a->worldDraw(&rec));
+    for (const kxp::RecordedCall& c : rec.calls()) {
+      std::wostringstream line;
+      line << std::hexfloat << static_cast<int>(c.kind) << L' ' << c.traits.colorIndex() << L' ' << c.text;
+      for (const ZcGePoint3d& p : c.points) line << L' ' << p.x << L',' << p.y << L',' << p.z;
+      out.push_back(line.str());
+    }
+    return out;
+  };
+  // Read as the host reads a drawing: with the drawing read as the working one.
+  const auto read = [](ZcDbDatabase& into, const std::function<Zcad::ErrorStatus()>& reading) {
+    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+    ZcDbDatabase* const working = services->workingDatabase();
+    services->setWorkingDatabase(&into);
+    const Zcad::ErrorStatus es = reading();
+    services->setWorkingDatabase(working);
+    return es;
+  };
+  const std::vector<std::wstring> here = drawnFrom(*db);
+  const auto texts = std::count_if(here.begin(), here.end(), [](const std::wstring& line) {
+    return line.rfind(std::to_wstring(static_cast<int>(kxp::GiCall::Text)) + L' ', 0) == 0 ||
+           line.rfind(std::to_wstring(static_cast<int>(kxp::GiCall::StyledText)) + L' ', 0) == 0;
+  });
+  ASSERT_GT(texts, 0) << "the title is drawn where the assembly was made";
+
+  kxp::testing::ScratchFolder scratch("kx-assembly-title");
+  std::vector<std::uint8_t> native;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*db, native), Zcad::eOk);
+  ZcDbDatabase fromNative(false, true);
+  ASSERT_EQ(read(fromNative, [&] { return kxp::ReadDrawingBytes(fromNative, native.data(), native.size()); }),
+            Zcad::eOk);
+  EXPECT_EQ(drawnFrom(fromNative), here);
+
+  const std::wstring dxf = scratch.wfile("assembly.dxf");
+  ASSERT_EQ(kxp::DxfOut(*db, dxf.c_str()), Zcad::eOk);
+  ZcDbDatabase fromDxf(false, true);
+  ASSERT_EQ(read(fromDxf, [&] { return kxp::DxfIn(fromDxf, dxf.c_str()); }), Zcad::eOk)
+      << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  EXPECT_EQ(drawnFrom(fromDxf), here);
+
+  // The style read has the drawing's "Standard" text style and the default
+  // height, whatever the style had in the session.
+  for (ZcDbDatabase* from : {&fromNative, &fromDxf}) {
+    ZcDbObjectId id, standard;
+    ASSERT_EQ(from->getZcDbObjectId(id, false, handle), Zcad::eOk);
+    ZcDbTextStyleTable* table = nullptr;
+    ASSERT_EQ(from->getTextStyleTable(table, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(table->getAt(L"Standard", standard), Zcad::eOk);
+    table->close();
+    Opened<KxDbCorridorAssemblyStyle> style(Opened<KxDbAssembly>(id)->styleId());
+    ASSERT_NE(style.object, nullptr);
+    EXPECT_EQ(style->titleTextStyle(), standard);
+    EXPECT_EQ(style->titleTextStyle().database(), from);
+  }
 }
 
 // Grip moves and transformations leave the subassemblies where they were
