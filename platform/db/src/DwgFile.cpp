@@ -652,8 +652,10 @@ Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
     if (len > s.left()) return recordTooLong(Zcad::eEndOfFile, handle, len);
     // A gap of 0 would repeat a handle.
     if (gap == 0 || gap > ~handle)
-      return damaged(Zcad::eDwgNeedsRecovery, L"the record after handle " + handleText(handle) +
-                                                  (gap == 0 ? L" repeats it" : L" has a handle beyond the largest"));
+      return damaged(Zcad::eDwgNeedsRecovery,
+                     recordAfter(handle) + (gap > ~handle ? L" has a handle beyond the largest"
+                                            : handle == 0 ? L" has the null handle"
+                                                          : L" repeats its handle"));
     if (const Zcad::ErrorStatus es = recordHeadFault(out, handle, handle + gap, cls, flags, out.format);
         es != Zcad::eOk)
       return es;
