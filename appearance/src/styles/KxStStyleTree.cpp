@@ -5,6 +5,10 @@
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/Database.h>
+#include <ed/CommandLine.h>
+#include <rx/ZcRxClass.h>
+
+#include <map>
 
 const KxStStyleKind* KxStStyleKinds::find(int type) const {
   for (const KxStStyleKind& kind : *this)
@@ -55,6 +59,45 @@ int KxStStyleKinds::createNodes(const ZcDbObjectId& parentId, std::initializer_l
 }
 
 namespace kxst {
+
+bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxStFolderFault& fault) {
+  // The folders found so far, by kind (0: the top).
+  std::map<int, ZcDbObjectId> found{{0, topId}};
+  for (const KxStStyleKind& kind : kinds) {
+    const auto parent = found.find(kind.parent);
+    if (parent == found.end()) continue;
+    const ZcDbObjectId id = treeEntry(parent->second, CString(kind.key));
+    if (id.isNull()) continue;
+    KxDbTreeNode* node = nullptr;
+    const Zcad::ErrorStatus es = zcdbOpenObject(node, id, ZcDb::kForRead);
+    if (es != Zcad::eOk) {
+      fault = {parent->second, CString(kind.key), id, es};
+      return true;
+    }
+    node->close();
+    found.emplace(kind.type, id);
+  }
+  return false;
+}
+
+void tellFolderFault(const wchar_t* module, const KxStFolderFault& fault) {
+  wchar_t handle[17] = L"";
+  fault.id.handle().getIntoAsciiBuffer(handle);
+  CString what;
+  ZcDbObject* object = nullptr;
+  if (fault.es == Zcad::eNotThatKindOfClass && zcdbOpenObject(object, fault.id, ZcDb::kForRead) == Zcad::eOk) {
+    const ZcRxClass* cls = object->isA();
+    what.Format(L"holds an object of another class (%s)", cls != nullptr ? cls->name() : L"?");
+    object->close();
+  } else if (fault.es == Zcad::eWasErased || fault.es == Zcad::ePermanentlyErased) {
+    what = L"holds an erased object";
+  } else {
+    what = L"holds no object that opens";
+  }
+  zcutPrintf(L"%s: the drawing is damaged: its folder \"%s\" (handle %s) %s; the module's folders are left as "
+             L"they are\n",
+             module, fault.key.GetString(), handle, what.GetString());
+}
 
 ZcDbObjectId treeEntry(const ZcDbObjectId& nodeId, const CString& key) {
   KxDbTreeNode* node = nullptr;

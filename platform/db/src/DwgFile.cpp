@@ -83,6 +83,60 @@ struct ClassEntry {
   std::vector<std::wstring> parents;
 };
 
+// What the last read on this thread found wrong with the file and where
+// (LastDrawingReadMessage).
+thread_local std::wstring gReadMessage;
+
+// A failure of the read with what is wrong and where, in words; the first
+// cause found is kept.
+Zcad::ErrorStatus damaged(Zcad::ErrorStatus es, std::wstring what) {
+  if (gReadMessage.empty()) gReadMessage = std::move(what);
+  return es;
+}
+
+std::wstring handleText(std::uint64_t handle) {
+  static const wchar_t kDigits[] = L"0123456789ABCDEF";
+  std::wstring out;
+  do {
+    out.insert(out.begin(), kDigits[handle & 0xF]);
+    handle >>= 4;
+  } while (handle != 0);
+  return out;
+}
+
+// A class name read from a file, for a message: a damaged one may be long.
+std::wstring nameText(const std::wstring& name) {
+  constexpr std::size_t kMost = 80;
+  return name.size() <= kMost ? name : name.substr(0, kMost) + L"...";
+}
+
+// A record for a message: its class as the file names it and its handle
+// ("KxDbTreeNode, handle 2A1").
+std::wstring recordLabel(const ClassEntry& entry, std::uint64_t handle) {
+  return (entry.name.empty() ? std::wstring(L"an object") : nameText(entry.name)) + L", handle " +
+         handleText(handle);
+}
+
+// What a failed read of filed data (an object's record, the header
+// variables) says of the data, for the statuses the readers give: every
+// status has words, none its number.
+std::wstring dataFault(Zcad::ErrorStatus es) {
+  switch (es) {
+    case Zcad::eEndOfFile: return L"the data end too soon";
+    case Zcad::eInvalidResBuf: return L"a list of values holds an item of an unknown type";
+    case Zcad::eInvalidInput:
+    case Zcad::eOutOfRange:
+    case Zcad::eInvalidIndex:
+    case Zcad::eNegativeValueNotAllowed: return L"a value is out of its range";
+    case Zcad::eNotThatKindOfClass:
+    case Zcad::eWrongObjectType:
+    case Zcad::eWrongSubentityType: return L"an object of another kind is named";
+    case Zcad::eInvalidDwgVersion:
+    case Zcad::eMakeMeProxy: return L"the data are of a version that cannot be kept";
+    default: return L"the data cannot be read";
+  }
+}
+
 ClassEntry entryOfRecord(const ProxyClassRecord& r, bool entity) {
   ClassEntry e;
   e.name = r.className;
@@ -418,30 +472,45 @@ bool readVarint(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& 
 // of the tables takes some bytes of f.
 Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out, std::uint64_t beyond = 0) {
   // count items of at least unit bytes each (count below 2^32, unit small).
-  auto holds = [&f, beyond](std::uint64_t count, std::uint64_t unit) {
+  // `who` declares `count` of `what`, for the message.
+  auto holds = [&f, beyond](std::uint64_t count, std::uint64_t unit, const std::wstring& who, const wchar_t* what) {
     const std::uint64_t need = count * unit;
-    if (need > remaining(f) + beyond) return Zcad::eDwgNeedsRecovery;
+    if (need > remaining(f) + beyond)
+      return damaged(Zcad::eDwgNeedsRecovery, who + L" declares " + std::to_wstring(count) + L" " + what +
+                                                  L", more than the file holds");
     return need > remaining(f) ? Zcad::eEndOfFile : Zcad::eOk;
+  };
+  // A part that the filer could not read: one that runs past the bytes at
+  // hand may read from more of them (eEndOfFile, no message).
+  auto unreadable = [&f](const std::wstring& what) {
+    const Zcad::ErrorStatus es = f.filerStatus();
+    return es == Zcad::eEndOfFile ? es : damaged(es, what + L" cannot be read");
   };
   std::uint32_t headerSize = 0;
   f.readUInt32(&headerSize);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (headerSize > kMaxHeaderBytes) return Zcad::eDwgNeedsRecovery;
-  if (const Zcad::ErrorStatus es = holds(headerSize, 1); es != Zcad::eOk) return es;
+  if (headerSize > kMaxHeaderBytes)
+    return damaged(Zcad::eDwgNeedsRecovery,
+                   L"the header variables declare " + std::to_wstring(headerSize) + L" bytes, far more than they take");
+  if (const Zcad::ErrorStatus es = holds(headerSize, 1, L"the header", L"bytes of variables"); es != Zcad::eOk)
+    return es;
   out.header.assign(f.data() + f.tell(), f.data() + f.tell() + headerSize);
   f.seek(headerSize, 1);
 
   std::uint32_t rootCount = 0;
   f.readUInt32(&rootCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (const Zcad::ErrorStatus es = holds(rootCount, 8); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = holds(rootCount, 8, L"the header", L"root objects"); es != Zcad::eOk)
+    return es;
   out.roots.resize(rootCount);
   for (std::uint64_t& h : out.roots) f.readUInt64(&h);
 
   std::uint32_t classCount = 0;
   f.readUInt32(&classCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (const Zcad::ErrorStatus es = holds(classCount, kMinClassBytes); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = holds(classCount, kMinClassBytes, L"the header", L"classes");
+      es != Zcad::eOk)
+    return es;
   out.classes.reserve(classCount);
   for (std::uint32_t k = 0; k < classCount; ++k) {
     ClassEntry& e = out.classes.emplace_back();
@@ -460,17 +529,55 @@ Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out, std::uint64_t 
     e.entity = (flags & 1) != 0;
     std::uint32_t parents = 0;
     f.readUInt32(&parents);
-    if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-    if (parents > kMaxParents) return Zcad::eDwgNeedsRecovery;
-    if (const Zcad::ErrorStatus es = holds(parents, 4); es != Zcad::eOk) return es;
+    const std::wstring entry = L"class " + std::to_wstring(k) + (e.name.empty() ? L"" : L" (" + nameText(e.name) + L")");
+    if (f.filerStatus() != Zcad::eOk) return unreadable(entry + L" of the table of classes");
+    if (parents > kMaxParents)
+      return damaged(Zcad::eDwgNeedsRecovery, entry + L" of the table of classes declares " + std::to_wstring(parents) +
+                                                  L" parent classes");
+    if (const Zcad::ErrorStatus es = holds(parents, 4, entry, L"parent classes");
+        es != Zcad::eOk)
+      return es;
     e.parents.reserve(parents);
     for (std::uint32_t i = 0; i < parents && f.filerStatus() == Zcad::eOk; ++i) {
       f.readString(s);
       e.parents.emplace_back(s.GetString());
     }
-    if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-    if (e.name.empty()) return Zcad::eDwgNeedsRecovery;
+    if (f.filerStatus() != Zcad::eOk) return unreadable(entry + L" of the table of classes");
+    if (e.name.empty()) return damaged(Zcad::eDwgNeedsRecovery, entry + L" of the table of classes has no name");
   }
+  return Zcad::eOk;
+}
+
+// The faults of the object table, in words (handles in hexadecimal, as
+// drawings show them).
+Zcad::ErrorStatus tooManyObjects(std::uint64_t count) {
+  return damaged(Zcad::eDwgNeedsRecovery,
+                 L"the table of objects declares " + std::to_wstring(count) + L" objects, more than the file holds");
+}
+Zcad::ErrorStatus bytesAfterRecords(std::uint64_t count) {
+  return damaged(Zcad::eDwgNeedsRecovery, std::to_wstring(count) + L" bytes follow the last record of an object");
+}
+std::wstring recordAfter(std::uint64_t previous) {
+  return previous == 0 ? std::wstring(L"the first record of an object")
+                       : L"the record after handle " + handleText(previous);
+}
+Zcad::ErrorStatus recordHeadCut(std::uint64_t previous) {
+  return damaged(Zcad::eEndOfFile, recordAfter(previous) + L" runs past the end of the file");
+}
+Zcad::ErrorStatus recordTooLong(Zcad::ErrorStatus es, std::uint64_t previous, std::uint64_t size) {
+  return damaged(es, recordAfter(previous) + L" declares " + std::to_wstring(size) + L" bytes, more than the file holds");
+}
+// The class index and flags of the record of `handle` (after `previous`).
+Zcad::ErrorStatus recordHeadFault(const ParsedFile& file, std::uint64_t previous, std::uint64_t handle,
+                                  std::uint64_t classIndex, std::uint8_t flags, std::uint32_t format) {
+  if (handle == 0) return damaged(Zcad::eDwgNeedsRecovery, recordAfter(previous) + L" has the null handle");
+  if (classIndex >= file.classes.size())
+    return damaged(Zcad::eDwgNeedsRecovery, L"the record of handle " + handleText(handle) + L" names class " +
+                                                std::to_wstring(classIndex) + L", of " +
+                                                std::to_wstring(file.classes.size()) + L" classes");
+  if ((flags & ~recordFlagsOf(format)) != 0)
+    return damaged(Zcad::eDwgNeedsRecovery, recordLabel(file.classes[classIndex], handle) + L": its flags " +
+                                                std::to_wstring(flags) + L" are not known");
   return Zcad::eOk;
 }
 
@@ -480,12 +587,13 @@ Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
   std::uint32_t objectCount = 0;
   f.readUInt32(&objectCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (objectCount > remaining(f) / kMinObjectBytesV1) return Zcad::eDwgNeedsRecovery;
+  if (objectCount > remaining(f) / kMinObjectBytesV1) return tooManyObjects(objectCount);
   out.recordsAt = f.tell();
   out.handles.resize(objectCount);
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(objectCount);
   ObjectRecord r;
+  std::uint64_t previous = 0;
   for (std::uint64_t& h : out.handles) {
     std::uint32_t len = 0;
     std::uint64_t owner = 0;
@@ -495,14 +603,17 @@ Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
     f.readUInt8(&r.flags);
     f.readUInt32(&len);
     if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-    if (len > remaining(f)) return Zcad::eEndOfFile;
-    if (r.handle == 0 || r.classIndex >= out.classes.size() || !seen.insert(r.handle).second)
-      return Zcad::eDwgNeedsRecovery;
-    h = r.handle;
+    if (len > remaining(f)) return recordTooLong(Zcad::eEndOfFile, previous, len);
+    // (The flags of format 1 are not checked.)
+    if (const Zcad::ErrorStatus es = recordHeadFault(out, previous, r.handle, r.classIndex, 0, 1); es != Zcad::eOk)
+      return es;
+    if (!seen.insert(r.handle).second)
+      return damaged(Zcad::eDwgNeedsRecovery, L"handle " + handleText(r.handle) + L" has two records");
+    h = previous = r.handle;
     f.seek(len, 1);
   }
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (remaining(f) != 0) return Zcad::eDwgNeedsRecovery;
+  if (remaining(f) != 0) return bytesAfterRecords(remaining(f));
   return Zcad::eOk;
 }
 
@@ -518,7 +629,7 @@ Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
                                     (static_cast<std::uint32_t>(p[2]) << 16) |
                                     (static_cast<std::uint32_t>(p[3]) << 24);
   s.advance(4);
-  if (objectCount > s.left() / kMinObjectBytesV2) return Zcad::eDwgNeedsRecovery;
+  if (objectCount > s.left() / kMinObjectBytesV2) return tooManyObjects(objectCount);
   out.recordsAt = s.position();
   // The count is checked against the body's declared size only, which a
   // packed body may reach by unpacking to a thousand times its bytes: the
@@ -534,32 +645,43 @@ Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
     const std::uint8_t* q = p;
     const std::uint8_t* end = p + available;
     std::uint64_t gap = 0, cls = 0, len = 0;
-    if (!readVarint(q, end, gap) || !readVarint(q, end, cls) || q >= end) return Zcad::eEndOfFile;
+    if (!readVarint(q, end, gap) || !readVarint(q, end, cls) || q >= end) return recordHeadCut(handle);
     const std::uint8_t flags = *q++;
-    if (!readVarint(q, end, len)) return Zcad::eEndOfFile;
+    if (!readVarint(q, end, len)) return recordHeadCut(handle);
     s.advance(static_cast<std::size_t>(q - p));
-    if (len > s.left()) return Zcad::eEndOfFile;
+    if (len > s.left()) return recordTooLong(Zcad::eEndOfFile, handle, len);
     // A gap of 0 would repeat a handle.
-    if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (flags & ~recordFlagsOf(out.format)) != 0)
-      return Zcad::eDwgNeedsRecovery;
+    if (gap == 0 || gap > ~handle)
+      return damaged(Zcad::eDwgNeedsRecovery,
+                     recordAfter(handle) + (gap > ~handle ? L" has a handle beyond the largest"
+                                            : handle == 0 ? L" has the null handle"
+                                                          : L" repeats its handle"));
+    if (const Zcad::ErrorStatus es = recordHeadFault(out, handle, handle + gap, cls, flags, out.format);
+        es != Zcad::eOk)
+      return es;
     handle += gap;
     out.handles.push_back(handle);
     if (!s.skip(len)) return s.status();
     if ((flags & kRecordGraphics) != 0) {
       // Only entities draw.
-      if (!out.classes[cls].entity) return Zcad::eDwgNeedsRecovery;
+      const std::wstring label = recordLabel(out.classes[cls], handle);
+      if (!out.classes[cls].entity)
+        return damaged(Zcad::eDwgNeedsRecovery, label + L": it carries graphics but is not an entity");
       p = s.fill(10, available);
       if (p == nullptr) return s.status();
       q = p;
       std::uint64_t graphics = 0;
-      if (!readVarint(q, p + available, graphics)) return Zcad::eEndOfFile;
+      if (!readVarint(q, p + available, graphics))
+        return damaged(Zcad::eEndOfFile, label + L": the size of its graphics runs past the end of the file");
       s.advance(static_cast<std::size_t>(q - p));
-      if (graphics > s.left()) return Zcad::eEndOfFile;
-      if (graphics == 0 || graphics > kMaxGraphicsSize) return Zcad::eDwgNeedsRecovery;
+      if (graphics > s.left() || graphics == 0 || graphics > kMaxGraphicsSize)
+        return damaged(graphics > s.left() ? Zcad::eEndOfFile : Zcad::eDwgNeedsRecovery,
+                       label + L": its graphics declare " + std::to_wstring(graphics) + L" bytes" +
+                           (graphics > s.left() ? L", more than the file holds" : L""));
       if (!s.skip(graphics)) return s.status();
     }
   }
-  if (s.left() != 0) return Zcad::eDwgNeedsRecovery;
+  if (s.left() != 0) return bytesAfterRecords(s.left());
   return Zcad::eOk;
 }
 
@@ -617,7 +739,9 @@ Zcad::ErrorStatus parseBodyV2(BodyStream& s, ParsedFile& out) {
     if (es != Zcad::eEndOfFile || beyond == 0) return es;
     // Tables this large are damage (a body unpacked whole to look for
     // their end could take gigabytes).
-    if (available >= kMaxTablesBytes) return Zcad::eDwgNeedsRecovery;
+    if (available >= kMaxTablesBytes)
+      return damaged(Zcad::eDwgNeedsRecovery, L"the tables of the header run past " + std::to_wstring(kMaxTablesBytes) +
+                                                  L" bytes");
     want = static_cast<std::size_t>(
         std::min<std::uint64_t>({4 * static_cast<std::uint64_t>(available), kMaxTablesBytes, s.left()}));
   }
@@ -646,12 +770,17 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uin
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   out.source = f.data() + f.tell();
   out.sourceSize = remaining(f);
+  const std::wstring declared = L"the header declares a body of " + std::to_wstring(out.bodySize) + L" bytes";
   if (out.packing == kPackingStored) {
-    if (out.bodySize != out.sourceSize) return out.bodySize > out.sourceSize ? Zcad::eEndOfFile : Zcad::eDwgNeedsRecovery;
-  } else if (out.packing != kPackingDeflate ||
-             (out.bodySize > kMaxBodySize ||
-              out.bodySize > static_cast<std::uint64_t>(out.sourceSize) * kMaxDeflateRatio + 64)) {
-    return Zcad::eDwgNeedsRecovery;
+    if (out.bodySize > out.sourceSize) return Zcad::eEndOfFile;
+    if (out.bodySize < out.sourceSize)
+      return damaged(Zcad::eDwgNeedsRecovery, declared + L", the file holds " + std::to_wstring(out.sourceSize));
+  } else if (out.packing != kPackingDeflate) {
+    return damaged(Zcad::eDwgNeedsRecovery,
+                   L"the header names packing " + std::to_wstring(out.packing) + L", which is not known");
+  } else if (out.bodySize > kMaxBodySize ||
+             out.bodySize > static_cast<std::uint64_t>(out.sourceSize) * kMaxDeflateRatio + 64) {
+    return damaged(Zcad::eDwgNeedsRecovery, declared + L", more than the file's packed bytes can make");
   }
   BodyStream s;
   Zcad::ErrorStatus es = openBody(out, s);
@@ -659,9 +788,18 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uin
   es = parseBodyV2(s, out);
   if (es != Zcad::eOk) {
     const Zcad::ErrorStatus stream = s.drain();
-    return stream != Zcad::eOk ? stream : es;
+    if (stream == Zcad::eOk) return es;
+    es = stream;
+  } else {
+    es = s.finish();
   }
-  return s.finish();
+  // The packed stream's own damage is told as such, not as the records it
+  // broke; one that ends early is a file cut short.
+  if (es != Zcad::eOk && es == s.status()) {
+    gReadMessage.clear();
+    if (es == Zcad::eDwgNeedsRecovery) damaged(es, L"the packed body does not unpack to what the header declares");
+  }
+  return es;
 }
 // The class of each class entry of a file: the registered class when it is
 // loaded, can be created and makes database objects; else null (proxies).
@@ -691,6 +829,24 @@ ZcDbObject* newObjectOf(ZcRxClass* cls, const ClassEntry& e, const std::shared_p
   return newProxyOf(e, record);
 }
 
+// The check of a drawing's references (DrawingCheck.h), with what it found.
+Zcad::ErrorStatus checkReferences(ZcDbDatabase& db) {
+  std::wstring why;
+  const Zcad::ErrorStatus es = CheckDrawingReferences(db, &why);
+  return es == Zcad::eOk || why.empty() ? es : damaged(es, why);
+}
+
+// The body read again while the drawing is built, giving other bytes than
+// when it was parsed.
+Zcad::ErrorStatus unpackedOtherwise() {
+  return damaged(Zcad::eDwgNeedsRecovery, L"the packed body does not unpack to what the header declares");
+}
+
+// An object that read less than its record holds.
+std::wstring bytesLeft(const MemoryDwgFiler& in) {
+  return L"the record holds " + std::to_wstring(remaining(in)) + L" bytes more than the object reads";
+}
+
 // Builds the drawing of a parsed file in db (an empty database).
 Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   DatabaseImpl& impl = db.impl();
@@ -712,8 +868,11 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
     MemoryDwgFiler hf(file.header.data(), file.header.size(), ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
     Zcad::ErrorStatus es = db.dwgInHeader(&hf);
     if (es == Zcad::eMakeMeProxy) return Zcad::eInvalidDwgVersion;
-    if (es != Zcad::eOk) return es;
-    if (!hf.atEnd()) return Zcad::eDwgNeedsRecovery;
+    if (es == Zcad::eOutOfMemory) return es;
+    if (es != Zcad::eOk) return damaged(es, L"the header variables: " + dataFault(es));
+    if (!hf.atEnd())
+      return damaged(Zcad::eDwgNeedsRecovery, L"the header variables: " + std::to_wstring(remaining(hf)) +
+                                                  L" bytes follow their end");
   }
   std::vector<std::shared_ptr<const ProxyClassRecord>> records(file.classes.size());
   for (std::size_t i = 0; i < file.classes.size(); ++i) {
@@ -733,7 +892,7 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   BodyStream body;
   Zcad::ErrorStatus es = openBody(file, body);
   if (es != Zcad::eOk) return es;
-  if (!body.skip(file.recordsAt)) return Zcad::eDwgNeedsRecovery;
+  if (!body.skip(file.recordsAt)) return unpackedOtherwise();
   // The slots in the order they were made: the records' own, as a rule,
   // which spares a look-up per object.
   auto slot = impl.stubs.begin();
@@ -742,14 +901,17 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   for (std::size_t i = 0; i < file.handles.size(); ++i) {
     std::size_t available = 0;
     const std::uint8_t* p = body.fill(kMaxRecordHead, available);
-    if (p == nullptr) return Zcad::eDwgNeedsRecovery;
+    if (p == nullptr) return unpackedOtherwise();
     ObjectRecord r = decodeRecord(file.format, p, p + available, handle);
     const std::size_t head = static_cast<std::size_t>(r.data - p);
     p = body.fill(head + r.size, available);
-    if (p == nullptr || available < head + r.size || r.handle != file.handles[i]) return Zcad::eDwgNeedsRecovery;
+    if (p == nullptr || available < head + r.size || r.handle != file.handles[i]) return unpackedOtherwise();
     r.data = p + head;
     handle = r.handle;
     const ClassEntry& entry = file.classes[r.classIndex];
+    const auto fault = [&entry, &r](Zcad::ErrorStatus status, const std::wstring& what) {
+      return status == Zcad::eOutOfMemory ? status : damaged(status, recordLabel(entry, r.handle) + L": " + what);
+    };
     bool isProxy = false;
     ZcDbObject* obj = newObjectOf(classes[r.classIndex], entry, records[r.classIndex], isProxy);
     DbStub* stub = nullptr;
@@ -763,7 +925,7 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
       es = db.addZcDbObjectWithHandle(id, obj, ZcDbHandle(r.handle));
       if (es != Zcad::eOk) {
         delete obj;
-        return Zcad::eDwgNeedsRecovery;
+        return fault(Zcad::eDwgNeedsRecovery, L"the handle is taken");
       }
       stub = id.stub();
     }
@@ -773,7 +935,7 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
       // The platform's own classes are as new as the drawing version the
       // file declares (a newer one is refused above): their data cannot be
       // newer than this platform in a consistent file.
-      return Zcad::eDwgNeedsRecovery;
+      return fault(Zcad::eDwgNeedsRecovery, L"the data are newer than the drawing's version");
     }
     if (es == Zcad::eMakeMeProxy && !isProxy) {
       // The class is loaded but older than the data: keep the data as a
@@ -782,25 +944,25 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
       replaceObject(stub, obj);
       MemoryDwgFiler again(r.data, r.size, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
       es = DatabaseAccess::fileIn(obj, &again);
-      if (es == Zcad::eOk && !again.atEnd()) return Zcad::eDwgObjectImproperlyRead;
+      if (es == Zcad::eOk && !again.atEnd()) return fault(Zcad::eDwgObjectImproperlyRead, bytesLeft(again));
     } else if (es == Zcad::eOk && !in.atEnd()) {
-      return Zcad::eDwgObjectImproperlyRead;
+      return fault(Zcad::eDwgObjectImproperlyRead, bytesLeft(in));
     }
-    if (es == Zcad::eMakeMeProxy) return Zcad::eDwgObjectImproperlyRead;
-    if (es != Zcad::eOk) return es;
+    if (es == Zcad::eMakeMeProxy) return fault(Zcad::eDwgObjectImproperlyRead, dataFault(es));
+    if (es != Zcad::eOk) return fault(es, dataFault(es));
     if ((r.flags & kRecordErased) != 0) stub->erased = true;
     body.advance(head + r.size);
     if ((r.flags & kRecordGraphics) != 0) {
       // The proxy graphics (checked by the parse): a proxy keeps them to
       // draw with and to write back; a loaded class draws itself.
       p = body.fill(10, available);
-      if (p == nullptr) return Zcad::eDwgNeedsRecovery;
+      if (p == nullptr) return unpackedOtherwise();
       const std::uint8_t* q = p;
       std::uint64_t graphics = 0;
-      if (!readVarint(q, p + available, graphics)) return Zcad::eDwgNeedsRecovery;
+      if (!readVarint(q, p + available, graphics)) return unpackedOtherwise();
       const std::size_t at = static_cast<std::size_t>(q - p);
       p = body.fill(at + static_cast<std::size_t>(graphics), available);
-      if (p == nullptr || available < at + graphics) return Zcad::eDwgNeedsRecovery;
+      if (p == nullptr || available < at + graphics) return unpackedOtherwise();
       if (ZcDbProxyEntity* proxy = ZcDbProxyEntity::cast(obj))
         proxy->setGraphics(std::vector<std::uint8_t>(p + at, p + at + graphics));
       body.advance(at + static_cast<std::size_t>(graphics));
@@ -1240,7 +1402,9 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   return writeDrawing(db, buffer, packing, &out);
 }
 
-Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size) {
+namespace {
+
+Zcad::ErrorStatus readDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size) {
   // The objects of the drawing share slabs of cells.
   const ObjectPoolScope pooled;
   if (data == nullptr && size > 0) return Zcad::eInvalidInput;
@@ -1272,7 +1436,7 @@ Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, s
     ResetDrawingContents(db);
     db.disableUndoRecording(true);
     es = buildDrawing(db, file);
-    if (es == Zcad::eOk) es = CheckDrawingReferences(db);
+    if (es == Zcad::eOk) es = checkReferences(db);
     if (es != Zcad::eOk) {
       ResetDrawingContents(db);
       impl.header = header;
@@ -1283,7 +1447,7 @@ Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, s
       ZcDbDatabase trial(false, true);
       trial.disableUndoRecording(true);
       es = buildDrawing(trial, file);
-      if (es == Zcad::eOk) es = CheckDrawingReferences(trial);
+      if (es == Zcad::eOk) es = checkReferences(trial);
       if (es != Zcad::eOk) return es;
     }
     ResetDrawingContents(db);
@@ -1294,6 +1458,17 @@ Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, s
   db.undoController().clear();
   return es;
 }
+
+}  // namespace
+
+Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size) {
+  gReadMessage.clear();
+  const Zcad::ErrorStatus es = readDrawingBytes(db, data, size);
+  if (es == Zcad::eOk) gReadMessage.clear();
+  return es;
+}
+
+const wchar_t* LastDrawingReadMessage() { return gReadMessage.c_str(); }
 
 Zcad::ErrorStatus SaveDrawing(ZcDbDatabase& db, const wchar_t* path) {
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
@@ -1311,6 +1486,7 @@ Zcad::ErrorStatus SaveDrawing(ZcDbDatabase& db, const wchar_t* path) {
 }
 
 Zcad::ErrorStatus ReadDrawing(ZcDbDatabase& db, const wchar_t* path) {
+  gReadMessage.clear();
   std::vector<std::uint8_t> bytes;
   Zcad::ErrorStatus es = ReadWholeFile(path, kMaxFileSize, bytes);
   if (es != Zcad::eOk) return es;

@@ -93,6 +93,17 @@ void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases,
     ++statuses[es];
     if (es != Zcad::eOk) {
       ++failures;
+      // Damage found in the file is told, what and where, on one line; only
+      // the statuses that say it all go without (not a drawing, newer,
+      // checksum, cut short, memory).
+      const std::wstring says = kxp::LastDrawingReadMessage();
+      EXPECT_EQ(says.find(L'\n'), std::wstring::npos) << "case " << i;
+      const bool toldByStatus = es == Zcad::eBadDwgHeader || es == Zcad::eInvalidDwgVersion ||
+                                es == Zcad::eDwgCRCDoesNotMatch || es == Zcad::eEndOfFile ||
+                                es == Zcad::eOutOfMemory;
+      if (!toldByStatus) {
+        EXPECT_FALSE(says.empty()) << "case " << i << " kind " << kind << ": " << es;
+      }
       ASSERT_EQ(target->approxNumObjects(), objectsBefore) << "case " << i << " kind " << kind;
       ASSERT_EQ(target->handseed(), seedBefore) << "case " << i;
       continue;

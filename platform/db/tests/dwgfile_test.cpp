@@ -7,6 +7,9 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/Xrecord.h>
+#include <db/Dictionary.h>
+#include <db/Resbuf.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -558,6 +561,10 @@ struct DamageCase {
   void (*damage)(std::vector<std::uint8_t>& bytes, std::size_t headerAt);
   Zcad::ErrorStatus expected;
   bool packed;  // applies to a packed body (where the parts cannot be reached)
+  // What the reader's message says: "" none (the status says all: not a
+  // drawing, newer, checksum, cut short), text it holds, null not checked
+  // here (it depends on the format).
+  const char* says;
 };
 
 std::uint32_t readUInt32At(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -571,44 +578,44 @@ void setHuge(std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"empty", [](std::vector<std::uint8_t>& b, std::size_t) { b.clear(); }, Zcad::eBadDwgHeader, true},
-    {"not ours", [](std::vector<std::uint8_t>& b, std::size_t) { b[0] = 'P'; }, Zcad::eBadDwgHeader, true},
-    {"only the magic", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(8); }, Zcad::eBadDwgHeader, true},
-    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = kxp::kDrawingFormatVersion + 1; }, Zcad::eInvalidDwgVersion, true},
-    {"format 0", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 0; }, Zcad::eBadDwgHeader, true},
+    {"empty", [](std::vector<std::uint8_t>& b, std::size_t) { b.clear(); }, Zcad::eBadDwgHeader, true, ""},
+    {"not ours", [](std::vector<std::uint8_t>& b, std::size_t) { b[0] = 'P'; }, Zcad::eBadDwgHeader, true, ""},
+    {"only the magic", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(8); }, Zcad::eBadDwgHeader, true, ""},
+    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = kxp::kDrawingFormatVersion + 1; }, Zcad::eInvalidDwgVersion, true, ""},
+    {"format 0", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 0; }, Zcad::eBadDwgHeader, true, ""},
     {"newer drawing version",
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b[12] = 0x7F;
        restampDwgChecksum(b);
      },
-     Zcad::eInvalidDwgVersion, true},
+     Zcad::eInvalidDwgVersion, true, ""},
     {"flipped bit", [](std::vector<std::uint8_t>& b, std::size_t) { b[b.size() / 2] ^= 0x10; },
-     Zcad::eDwgCRCDoesNotMatch, true},
+     Zcad::eDwgCRCDoesNotMatch, true, ""},
     {"truncated", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(b.size() - 100); },
-     Zcad::eDwgCRCDoesNotMatch, true},
+     Zcad::eDwgCRCDoesNotMatch, true, ""},
     {"truncated, checksum redone",
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b.resize(b.size() - 104);
        b.resize(b.size() + 4);
        restampDwgChecksum(b);
      },
-     Zcad::eEndOfFile, true},
+     Zcad::eEndOfFile, true, nullptr},
     {"huge header length", [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, at); },
-     Zcad::eDwgNeedsRecovery, false},
+     Zcad::eDwgNeedsRecovery, false, "the header variables declare 4294967295 bytes"},
     {"huge root count", [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, at + 4 + readUInt32At(b, at)); },
-     Zcad::eDwgNeedsRecovery, false},
+     Zcad::eDwgNeedsRecovery, false, "the header declares 4294967295 root objects, more than the file holds"},
     {"huge class count",
      [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, kxtest::FindDrawingCounts(b, at).classes); },
-     Zcad::eDwgNeedsRecovery, false},
+     Zcad::eDwgNeedsRecovery, false, "the header declares 4294967295 classes, more than the file holds"},
     {"huge object count",
      [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, kxtest::FindDrawingCounts(b, at).objects); },
-     Zcad::eDwgNeedsRecovery, false},
+     Zcad::eDwgNeedsRecovery, false, "the table of objects declares 4294967295 objects, more than the file holds"},
     {"trailing bytes",
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b.insert(b.end() - 4, 16, std::uint8_t{0});
        restampDwgChecksum(b);
      },
-     Zcad::eDwgNeedsRecovery, true},
+     Zcad::eDwgNeedsRecovery, true, nullptr},
 };
 
 TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
@@ -634,6 +641,12 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
       kxtest::RichDrawing target = kxtest::BuildRichDrawing(false);
       const kxtest::Snapshot before = kxtest::TakeSnapshot(*target.db, true);
       EXPECT_EQ(kxp::ReadDrawingBytes(*target.db, bytes.data(), bytes.size()), c.expected);
+      const std::string says = kxp::WideToUtf8(kxp::LastDrawingReadMessage());
+      if (c.says != nullptr && *c.says == 0) {
+        EXPECT_EQ(says, "");
+      } else if (c.says != nullptr) {
+        EXPECT_NE(says.find(c.says), std::string::npos) << says;
+      }
       kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
       // An empty database stays empty, with the header it had.
       ZcDbDatabase empty(false, true);
@@ -649,6 +662,88 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   restampDwgChecksum(bytes);
   ZcDbDatabase target(false, true);
   EXPECT_EQ(kxp::ReadDrawingBytes(target, bytes.data(), bytes.size()), Zcad::eDwgNeedsRecovery);
+}
+
+// The place of the first byte in which two files differ.
+std::size_t firstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The bytes of `pattern` in `b`, which holds them once.
+std::size_t findOnce(const std::vector<std::uint8_t>& b, const std::vector<std::uint8_t>& pattern) {
+  const auto at = std::search(b.begin(), b.end(), pattern.begin(), pattern.end());
+  EXPECT_NE(at, b.end());
+  EXPECT_EQ(std::search(at + 1, b.end(), pattern.begin(), pattern.end()), b.end());
+  return static_cast<std::size_t>(at - b.begin());
+}
+
+// A damaged record is named by its class and handle in the reader's
+// message, with what is wrong with its data; damaged header variables and
+// a reference that does not hold are named too. The message is one line.
+TEST(DwgFileTest, TheMessageOfADamagedFileNamesTheRecordOrPart) {
+  ZcDbDatabase db(true, true);
+  ZcDbObjectId recordId;
+  {
+    ZcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, ZcDb::kForWrite), Zcad::eOk);
+    auto* record = new ZcDbXrecord();
+    resbuf* chain = zcutBuildList(90, 0x5A17C0DE, 0);
+    ASSERT_EQ(record->setFromRbChain(chain), Zcad::eOk);
+    zcutRelRb(chain);
+    ASSERT_EQ(nod->setAt(L"DAMAGE", record, recordId), Zcad::eOk);
+    record->close();
+    nod->close();
+  }
+  wchar_t handle[17] = {};
+  recordId.handle().getIntoAsciiBuffer(handle);
+  const std::string record = "AcDbXrecord, handle " + kxp::WideToUtf8(handle);
+  const std::vector<std::uint8_t> intact = saveBytes(db, kxp::DrawingPacking::kStored);
+  ASSERT_EQ(db.setLuprec(5), Zcad::eOk);
+  const std::size_t luprecAt = firstDifference(intact, saveBytes(db, kxp::DrawingPacking::kStored));
+  ASSERT_LT(luprecAt, intact.size() - 4);
+
+  struct Case {
+    const char* name;
+    void (*damage)(std::vector<std::uint8_t>& bytes, std::size_t luprecAt);
+    Zcad::ErrorStatus expected;
+    std::string says;
+  };
+  const Case cases[] = {
+      // The type of the xrecord's item (group 90, an integer) made -7, a
+      // type no value has.
+      {"an item of an unknown type",
+       [](std::vector<std::uint8_t>& b, std::size_t) {
+         const std::size_t at = findOnce(b, {90, 0, 0xDE, 0xC0, 0x17, 0x5A});
+         b[at] = 0xF9;
+         b[at + 1] = 0xFF;
+       },
+       Zcad::eInvalidResBuf, record + ": a list of values holds an item of an unknown type"},
+      // The precision of linear units made 99 (0 to 8).
+      {"a header value out of its range", [](std::vector<std::uint8_t>& b, std::size_t at) { b[at] = 99; },
+       Zcad::eInvalidInput, "the header variables: a value is out of its range"},
+      // The xrecord's item count made 2: its record ends within the second.
+      {"a record that ends too soon",
+       [](std::vector<std::uint8_t>& b, std::size_t) {
+         const std::size_t at = findOnce(b, {1, 0, 0, 0, 90, 0, 0xDE, 0xC0, 0x17, 0x5A});
+         b[at] = 2;
+       },
+       Zcad::eEndOfFile, record + ": the data end too soon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes = intact;
+    c.damage(bytes, luprecAt);
+    restampDwgChecksum(bytes);
+    ZcDbDatabase target(false, true);
+    EXPECT_EQ(kxp::ReadDrawingBytes(target, bytes.data(), bytes.size()), c.expected);
+    const std::string says = kxp::WideToUtf8(kxp::LastDrawingReadMessage());
+    EXPECT_EQ(says, c.says);
+    // A read that works says nothing.
+    EXPECT_EQ(kxp::ReadDrawingBytes(target, intact.data(), intact.size()), Zcad::eOk);
+    EXPECT_EQ(std::wstring(kxp::LastDrawingReadMessage()), L"");
+  }
 }
 
 // The status of a read into an empty database, made in a child process,

@@ -107,6 +107,20 @@ std::wstring PlainStatusText(Zcad::ErrorStatus es, bool writing) {
     case Zcad::eNullObjectPointer:
     case Zcad::eNullEntityPointer:
     case Zcad::eNullObjectId: return L"there is nothing to work on";
+    // What the readers of objects' data give (the reader's message, where
+    // there is one, names the record).
+    case Zcad::eInvalidResBuf: return L"a list of values holds an item of an unknown type";
+    case Zcad::eOutOfRange:
+    case Zcad::eInvalidIndex:
+    case Zcad::eNegativeValueNotAllowed: return L"a value is out of its range";
+    case Zcad::eNotThatKindOfClass:
+    case Zcad::eWrongSubentityType: return L"an object of another kind is named";
+    case Zcad::eEndOfObject: return L"the data of an object end too soon";
+    case Zcad::eHandleExists:
+    case Zcad::eHandleInUse: return L"a handle is used twice";
+    case Zcad::eUnknownHandle: return L"a handle names no object";
+    case Zcad::eInvalidKey: return L"a key is not valid";
+    case Zcad::eDuplicateKey: return L"a key is used twice";
     default: break;
   }
   return L"unexpected failure (status " + std::to_wstring(static_cast<int>(es)) + L")";
@@ -186,6 +200,12 @@ bool ReadDrawingFile(ZcDbDatabase& db, const fs::path& path, const std::wstring&
   }
   if (es == Zcad::eOk) return true;
   error = L"cannot read " + name + L": " + PlainStatusText(es);
+  if (!dxf) {
+    // The native reader names the damage it found and where.
+    const wchar_t* raw = LastDrawingReadMessage();
+    const std::wstring what = OneLine(raw != nullptr ? raw : L"");
+    if (!what.empty()) error = L"cannot read " + name + L": the file is damaged (" + what + L")";
+  }
   if (dxf) {
     const wchar_t* raw = LastDxfInMessage();
     const std::wstring where = OneLine(raw != nullptr ? raw : L"");

@@ -318,6 +318,31 @@ TEST_F(FileCommands, BadFilesAndNamesFailOnOneLineAndWriteNothing) {
   EXPECT_EQ(FilesIn(mDir / "folder.kxd"), 0u);
 }
 
+// A native drawing in which the reader finds damage is refused on one line
+// that says what is wrong and where, never with a status number or a bare
+// "invalid input".
+TEST_F(FileCommands, ADamagedNativeDrawingIsRefusedNamingTheDamage) {
+  ZcDbDatabase db(true, true);
+  std::vector<std::uint8_t> bytes, other;
+  ASSERT_EQ(kxp::WriteDrawingBytes(db, bytes, kxp::DrawingPacking::kStored), Zcad::eOk);
+  ASSERT_EQ(db.setLuprec(5), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDrawingBytes(db, other, kxp::DrawingPacking::kStored), Zcad::eOk);
+  // The precision of linear units (0 to 8) made 99, the checksum made right.
+  const auto at = std::mismatch(bytes.begin(), bytes.end(), other.begin()).first;
+  ASSERT_LT(at, bytes.end() - 4);
+  *at = 99;
+  const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  const std::string file = (mDir / "damaged.kxd").string();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  std::wstring message, error;
+  EXPECT_FALSE(kxp::ConvertDrawing(file, (mDir / "x.dxf").string(), message, error));
+  EXPECT_EQ(kxp::WideToUtf8(error),
+            "cannot read " + file + ": the file is damaged (the header variables: a value is out of its range)");
+  EXPECT_FALSE(fs::exists(mDir / "x.dxf"));
+}
+
 // The longest name the system takes (255 bytes) saves in every format,
 // though the temporary file of the save bears a suffix; the temporary file
 // a killed save of such a name leaves is found and removed by the next save

@@ -50,6 +50,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The stops of the host while an input is tried.
+std::vector<std::string> gStops;
+
 // The drawing kinds the lane covers, by the name the scenario saves them
 // under.
 const char* const kLaneDrawings[] = {"alignment", "profile-view",    "sections", "corridor",  "network",
@@ -193,7 +196,13 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
   fs::create_directories(scratch);
   const fs::path dxf = scratch / "lane.dxf";
 
-  const kxp::AbortHook previous = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
+  // A stop is noted before it unwinds: the host turns an exception that
+  // leaves a module's message handler (a drawing's load) into an error
+  // answer, which would hide it.
+  const kxp::AbortHook previous = kxp::SetAbortHook([](const CString& m) {
+    gStops.push_back(kxp::WideToUtf8(m.GetString()));
+    throw kxp::AbortCalled(m);
+  });
   const bool trace = std::getenv("KX_LANE_TRACE") != nullptr;
   const char* kinds = std::getenv("KX_LANE_KINDS");
   const std::string only = kinds == nullptr ? std::string() : "," + std::string(kinds) + ",";
@@ -224,6 +233,7 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
       std::mt19937 rng(seed);
       ++tried;
       if (trace) std::fprintf(stderr, "%s seed %u\n", name, seed);
+      gStops.clear();
       try {
         // One input in four is the DXF form.
         if (i % 4 == 3) {
@@ -240,6 +250,8 @@ TEST_F(MutationLane, DamagedDrawingsAreRefusedOrReadNeverStopTheHost) {
       } catch (const std::exception& e) {
         ADD_FAILURE() << name << " seed " << seed << " threw: " << e.what();
       }
+      if (!gStops.empty() && !HasFailure())
+        ADD_FAILURE() << name << " seed " << seed << " stopped the host: " << gStops.front();
       if (HasFailure()) break;
     }
     std::printf("%s: %ld inputs, %ld read\n", name, tried, read);

@@ -41,6 +41,7 @@
 #include <appearance/KxStObjectDataManager.h>
 #include <appearance/KxStQuantityDataManager.h>
 #include <appearance/KxStSemanticDataManager.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/Resbuf.h>
@@ -54,6 +55,20 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <iterator>
+
+namespace {
+
+// The folders of the style tree that the data managers open when their
+// connections are made at load: "General" under the styles root and its
+// semantic and quantity data roots.
+const KxStStyleKind kDataFolderRows[] = {
+    {1, L"General", 0, L"", 0, nullptr, nullptr},
+    {2, L"General_Semantic_Data", 1, L"", 0, nullptr, nullptr},
+    {3, L"General_Quantity_Data", 1, L"", 0, nullptr, nullptr},
+};
+const KxStStyleKinds kDataFolders(kDataFolderRows);
+
+}  // namespace
 
 namespace {
 
@@ -220,10 +235,19 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
     m_objectManager.createLabelConnection();
     m_objectManager.createStyleReferences();
     // The data storages follow erased and copied objects; attaching again
-    // (the styles module may have done so) adds no second reactor.
-    kxstSemanticDataManager()->createDataConnection();
-    kxstObjectDataManager()->createDataConnection();
-    kxstQuantityDataManager()->createDataConnection();
+    // (the styles module may have done so) adds no second reactor. A data
+    // folder that holds an object of another class (a damaged drawing, or
+    // one another program wrote) would stop the host in the data managers,
+    // which must open it: the drawing is told to be damaged on one line
+    // instead, and its data storages are not followed.
+    KxStFolderFault fault;
+    if (kxst::findFolderFault(kxstGetStylesRoot(db), kDataFolders, fault)) {
+      kxst::tellFolderFault(L"KxSitePlanModel", fault);
+    } else {
+      kxstSemanticDataManager()->createDataConnection();
+      kxstObjectDataManager()->createDataConnection();
+      kxstQuantityDataManager()->createDataConnection();
+    }
   }
   ZcDbDatabase* working = kxtc::workingDatabase();
   m_pDataCache->LoadData(working);

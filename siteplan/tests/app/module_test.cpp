@@ -27,6 +27,11 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStNoValue.h>
 #include <appearance/KxStSemanticDataManager.h>
+#include <appearance/KxStStyleTree.h>
+#include <db/DwgFile.h>
+#include <ed/CommandLine.h>
+#include <mfc/Utf16.h>
+#include <rx/Abort.h>
 #include <appearance/KxStValueNumeric.h>
 #include <appearance/KxStXDataLinks.h>
 #include <db/BlockTable.h>
@@ -670,6 +675,57 @@ TEST_F(SitePlanModule, ConnectingTheDataAgainAddsNoSecondReactor) {
   app->OnkLoadDwgMsg();
   app->OnkLoadDwgMsg();
   EXPECT_EQ(reactorCount(), once);
+}
+
+// The stops of the host while a drawing opens (the host turns an exception
+// that leaves a module's handler into an error answer: they are noted first).
+std::vector<std::string> g_stops;
+
+// A drawing whose data folder holds an object of another class (a damaged
+// drawing, or one another program wrote), saved, read back and opened: the
+// module tells so on one line, where the data managers it connects would
+// stop the host on the folder.
+TEST_F(SitePlanModule, ADataFolderHoldingAnObjectOfAnotherClassIsToldAtLoadNotAStop) {
+  std::vector<std::uint8_t> intact;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*tctest::OpenDrawing()->database(), intact), Zcad::eOk);
+  for (const wchar_t* key : {L"General", L"General_Semantic_Data", L"General_Quantity_Data"}) {
+    SCOPED_TRACE(kxp::WideToUtf8(key));
+    auto copy = std::make_unique<ZcDbDatabase>(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(*copy, intact.data(), intact.size()), Zcad::eOk);
+    const ZcDbObjectId styles = kxstGetStylesRoot(copy.get());
+    const ZcDbObjectId parentId = std::wstring(key) == L"General" ? styles : kxst::treeEntry(styles, L"General");
+    ASSERT_FALSE(kxst::treeEntry(parentId, key).isNull());
+    auto* record = new ZcDbXrecord();
+    ZcDbObjectId recordId;
+    ASSERT_EQ(copy->addZcDbObject(recordId, record), Zcad::eOk);
+    record->close();
+    KxDbTreeNode* parent = nullptr;
+    ASSERT_EQ(zcdbOpenObject(parent, parentId, ZcDb::kForWrite), Zcad::eOk);
+    parent->setAt(CString(key), recordId, true);
+    parent->close();
+    std::vector<std::uint8_t> damaged;
+    ASSERT_EQ(kxp::WriteDrawingBytes(*copy, damaged), Zcad::eOk);
+    auto opened = std::make_unique<ZcDbDatabase>(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(*opened, damaged.data(), damaged.size()), Zcad::eOk);
+
+    g_stops.clear();
+    std::wstring said;
+    const auto sink = kxp::SetCommandLineSink([&said](const std::wstring& text) { said += text; });
+    const kxp::AbortHook hook = kxp::SetAbortHook([](const CString& m) {
+      g_stops.push_back(kxp::WideToUtf8(m.GetString()));
+      throw kxp::AbortCalled(m);
+    });
+    tctest::OpenDrawing(std::move(opened));
+    kxp::SetAbortHook(hook);
+    kxp::SetCommandLineSink(sink);
+    EXPECT_TRUE(g_stops.empty()) << g_stops.front();
+    const std::string line = kxp::WideToUtf8(said);
+    EXPECT_NE(line.find("KxSitePlanModel: the drawing is damaged: its folder \"" + kxp::WideToUtf8(key) +
+                        "\" (handle "),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("holds an object of another class (AcDbXrecord)"), std::string::npos) << line;
+  }
 }
 
 // --- rules, signs, trees and settings in files ---

@@ -23,7 +23,9 @@ public:
   KxGoStyleManager() = default;
   virtual ~KxGoStyleManager() = default;
 
-  // 0 when the styles root cannot be opened for write.
+  // 0 when the styles root cannot be opened for write, and when a folder of
+  // an existing branch holds an object of another class (told on the
+  // command line; the branch is left as it is).
   int createDatabase(ZcDbDatabase* db);
 
   ZcDbObjectId root(ZcDbDatabase* db) const;

@@ -640,6 +640,17 @@ int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
   const bool existed = styles->isKeyExist(CString(L"Geology"));
   styles->close();
   if (existed) {
+    // A folder of the branch that holds an object of another class (a
+    // damaged drawing, or one another program wrote) would stop the host in
+    // the steps below, which must open every folder: stopping the host over
+    // one drawing's content loses the work of every open drawing. The
+    // drawing is told to be damaged on one line and its branch is left as it
+    // is (0: the branch is not usable).
+    KxStFolderFault fault;
+    if (kxst::findFolderFault(kxstGetStylesRoot(db), kGoKinds, fault)) {
+      kxst::tellFolderFault(L"KxSubsoilModel", fault);
+      return 0;
+    }
     // An existing branch gets back the folders it lost (no default styles),
     // and its point label styles become draggable.
     ensureNodes(db);

@@ -27,13 +27,20 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
+#include <appearance/KxStStyleTree.h>
 #include <db/LayerTableRecord.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
 
+#include <algorithm>
 #include <cstring>
+#include <db/DwgFile.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/Xrecord.h>
+#include <ed/CommandLine.h>
+#include <mfc/Utf16.h>
+#include <rx/Abort.h>
 #include <db/testing/RecordTesting.h>
 
 // The number of values a settings object files: the count after the
@@ -359,6 +366,64 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
   EXPECT_EQ(styles().createDatabase(db), 1);
   EXPECT_FALSE(styles().styleRoot(21, db).isNull());
   EXPECT_TRUE(styles().styleStandard(21, db).isNull());
+}
+
+// A drawing whose folder of the branch holds an object of another class (a
+// damaged drawing, or one another program wrote), saved and read back: at
+// its load the module tells so on one line and leaves the branch as it is,
+// where opening the folder would stop the host.
+TEST_F(GeologyStyleTree, AFolderHoldingAnObjectOfAnotherClassIsToldAtLoadNotAStop) {
+  std::vector<std::uint8_t> intact;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*db, intact), Zcad::eOk);
+  struct Case {
+    int parentKind;  // 0: the styles root
+    const wchar_t* key;
+  };
+  for (const Case& c : {Case{0, L"Geology"}, Case{70, L"Section_View_Label_Styles"}, Case{1, L"Borehole_View"}}) {
+    SCOPED_TRACE(kxp::WideToUtf8(c.key));
+    std::vector<std::uint8_t> damaged;
+    ZcDbHandle other;
+    {
+      ZcDbDatabase copy(false, true);
+      ASSERT_EQ(kxp::ReadDrawingBytes(copy, intact.data(), intact.size()), Zcad::eOk);
+      const ZcDbObjectId parentId = c.parentKind == 0 ? kxstGetStylesRoot(&copy) : styles().styleRoot(c.parentKind, &copy);
+      auto* record = new ZcDbXrecord();
+      ZcDbObjectId recordId;
+      ASSERT_EQ(copy.addZcDbObject(recordId, record), Zcad::eOk);
+      record->close();
+      other = recordId.handle();
+      KxDbTreeNode* parent = nullptr;
+      ASSERT_EQ(zcdbOpenObject(parent, parentId, ZcDb::kForWrite), Zcad::eOk);
+      parent->setAt(CString(c.key), recordId, true);
+      parent->close();
+      ASSERT_EQ(kxp::WriteDrawingBytes(copy, damaged), Zcad::eOk);
+    }
+    ZcDbDatabase opened(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(opened, damaged.data(), damaged.size()), Zcad::eOk);
+    std::wstring said;
+    const auto sink = kxp::SetCommandLineSink([&said](const std::wstring& text) { said += text; });
+    const kxp::AbortHook hook = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
+    int made = -1;
+    try {
+      made = styles().createDatabase(&opened);
+    } catch (const kxp::AbortCalled& e) {
+      ADD_FAILURE() << "the load stopped the host: " << kxp::WideToUtf8(e.message().GetString());
+    }
+    kxp::SetAbortHook(hook);
+    kxp::SetCommandLineSink(sink);
+    EXPECT_EQ(made, 0);
+    const std::string line = kxp::WideToUtf8(said);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_NE(line.find("KxSubsoilModel: the drawing is damaged: its folder \"" + kxp::WideToUtf8(c.key) +
+                        "\""),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("an object of another class (AcDbXrecord)"), std::string::npos) << line;
+    // Left as it is: the entry still names the other object.
+    const ZcDbObjectId parentId =
+        c.parentKind == 0 ? kxstGetStylesRoot(&opened) : styles().styleRoot(c.parentKind, &opened);
+    EXPECT_EQ(kxst::treeEntry(parentId, CString(c.key)).handle(), other);
+  }
 }
 
 TEST_F(GeologyStyleTree, GeoindexesAreFoundByTheirTexts) {

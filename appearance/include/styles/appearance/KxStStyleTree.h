@@ -86,7 +86,33 @@ struct KxStStyleOwner {
   ZcDbObjectId nestedIn;
 };
 
+// A folder of a module's branch that the drawing names but that does not
+// open as a folder: the entry `key` of the folder `parentId` names `id`, an
+// object of another class (or an erased or missing one), `es` the status of
+// its open.
+struct KxStFolderFault {
+  ZcDbObjectId parentId;
+  CString key;
+  ZcDbObjectId id;
+  Zcad::ErrorStatus es = Zcad::eOk;
+};
+
 namespace kxst {
+
+// Walks the folders of a module's branch that the drawing holds, the kinds
+// of `kinds` in their order (a parent before its children), from the node
+// `topId` that holds the kinds of parent 0. A folder that is missing is
+// passed over with its children; the first one entered under its key that
+// does not open as a tree node (a damaged drawing, or one another program
+// wrote) is told in `fault` and ends the walk: true then. False when every
+// folder held opens (also when `topId` does not open).
+bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxStFolderFault& fault);
+// Tells on one line of the command line what is wrong with the drawing's
+// folder and that the module `module` leaves its branch as it is, e.g.
+// "KxSubsoilModel: the drawing is damaged: its folder "Geology" (handle 2A1)
+// holds an object of another class (AcDbXrecord); the module's folders are
+// left as they are".
+void tellFolderFault(const wchar_t* module, const KxStFolderFault& fault);
 
 // The id entered under `key` (keys compare without case) in the tree node
 // `nodeId`; null when the node is missing, does not open or lacks the key.

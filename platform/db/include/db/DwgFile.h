@@ -99,6 +99,17 @@ Zcad::ErrorStatus SaveDrawing(ZcDbDatabase& db, const wchar_t* path);
 // Reads a file into db (see above); the database's file name becomes path.
 Zcad::ErrorStatus ReadDrawing(ZcDbDatabase& db, const wchar_t* path);
 
+// What the last read of this thread (ReadDrawing, ReadDrawingBytes) found
+// damaged in the file and where, in words on one line: the record (its class
+// and handle) and what is wrong with its data ("KxDbTreeNode, handle 2A1: a
+// list of values holds an item of an unknown type"), the header or a table
+// of the body and what it declares, the reference that does not hold
+// (DrawingCheck.h). Empty after a read that worked and for the failures that
+// are not damage found in the file: a file that cannot be read, is not a
+// drawing, is of a newer version, fails its checksum or is cut short, or
+// memory that runs out.
+const wchar_t* LastDrawingReadMessage();
+
 // The checksum stored in the last four bytes, over the bytes before them.
 std::uint32_t DrawingChecksum(const std::uint8_t* data, std::size_t size);
 

@@ -41,7 +41,9 @@ std::wstring OneLine(const std::wstring& text);
 // kNative or kDxf, else by the name (.dxf DXF, .kxd native) and, for other
 // names, by the file's first bytes. `name` is the file as the user named it.
 // On failure db is as it was and `error` is one line: "NAME is a directory",
-// "cannot read NAME: why" (also for a path too long for the system) (for DXF with the reader's line and what it found).
+// "cannot read NAME: why" (also for a path too long for the system) (for DXF with the reader's line and what it found;
+// for a native drawing in which the reader found damage, "the file is damaged (what and where)", see
+// LastDrawingReadMessage).
 // db is the working drawing while it is read, as when the host opens a
 // drawing (the one working before is again afterwards): an object that takes
 // a default from the working drawing (a style's text style, say) and whose
