@@ -205,7 +205,8 @@ void ExpectLayerGroups(const std::string& dxf) {
   ASSERT_NE(root, nullptr);
   std::string stylesHandle;
   for (std::size_t i = 0; i + 1 < root->groups.size(); ++i)
-    if (root->groups[i] == std::pair<int, std::string>(3, "ACAD_PLOTSTYLENAME")) stylesHandle = root->groups[i + 1].second;
+    if (root->groups[i] == std::pair<int, std::string>(3, "ACAD_PLOTSTYLENAME"))
+      stylesHandle = root->groups[i + 1].second;
   const Record* styles = ByHandle(all, stylesHandle);
   ASSERT_NE(styles, nullptr);
   EXPECT_EQ(styles->type, "ACDBDICTIONARYWDFLT");
