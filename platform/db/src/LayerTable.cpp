@@ -5,6 +5,7 @@
 #include <string>
 
 #include <db/Database.h>
+#include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/DxfReaderFiler.h>
 #include <db/Entity.h>
@@ -13,13 +14,16 @@
 #include <db/Resbuf.h>
 #include <rx/ZcRxClass.h>
 
+#include "FiledLinks.h"
 #include "SymbolTableInternal.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLayerTable, L"AcDbLayerTable", ZcDbSymbolTable, L"TABLE")
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLayerTableRecord, L"AcDbLayerTableRecord", ZcDbSymbolTableRecord, L"LAYER")
 
 namespace {
-constexpr std::uint32_t kLayerVersion = 2;
+// 3: the material follows the index beside a true colour (a layer without
+// one files as version 2).
+constexpr std::uint32_t kLayerVersion = 3;
 
 bool isLayerWeight(int w) { return ZcDbDatabase::isValidLineWeight(w) || w == ZcDb::kLnWtByLwDefault; }
 
@@ -167,16 +171,52 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::setIsPlottable(bool plot) {
   return Zcad::eOk;
 }
 
+CString ZcDbLayerTableRecord::currentPlotStyleName() const {
+  if (!kxp::LiveLink(mPlotStyleLink)) return mPlotStyleName;
+  ZcDbDatabase* db = database();
+  if (db == nullptr) return mPlotStyleName;
+  ZcDbObjectId dictId;
+  {
+    ZcDbDictionary* nod = nullptr;
+    if (zcdbOpenObject(nod, db->namedObjectsDictionaryId(), ZcDb::kForRead) != Zcad::eOk) return mPlotStyleName;
+    nod->getAt(L"ACAD_PLOTSTYLENAME", dictId);
+    nod->close();
+  }
+  ZcDbDictionary* styles = nullptr;
+  if (dictId.isNull() || zcdbOpenObject(styles, dictId, ZcDb::kForRead) != Zcad::eOk) return mPlotStyleName;
+  // A link to anything but a place holder of the dictionary names no style.
+  CString name;
+  const bool found = styles->nameAt(mPlotStyleLink, name) == Zcad::eOk && !name.IsEmpty();
+  styles->close();
+  return found ? name : mPlotStyleName;
+}
+
 wchar_t* ZcDbLayerTableRecord::plotStyleName() const {
   assertReadEnabled();
-  return zcutNewString(mPlotStyleName.GetString());
+  return zcutNewString(currentPlotStyleName().GetString());
 }
 
 Zcad::ErrorStatus ZcDbLayerTableRecord::setPlotStyleName(const wchar_t* newName) {
   if (newName == nullptr || *newName == 0) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mPlotStyleName = newName;
+  mPlotStyleLink.setNull();
   return Zcad::eOk;
+}
+
+ZcDbObjectId ZcDbLayerTableRecord::plotStyleNameId() const {
+  assertReadEnabled();
+  return kxp::PlotStyleNameId(database(), currentPlotStyleName());
+}
+
+ZcDbObjectId ZcDbLayerTableRecord::materialId() const {
+  assertReadEnabled();
+  return mMaterialId;
+}
+
+void ZcDbLayerTableRecord::setMaterialId(ZcDbObjectId id) {
+  assertWriteEnabled();
+  mMaterialId = id;
 }
 
 wchar_t* ZcDbLayerTableRecord::description() const {
@@ -231,11 +271,12 @@ void ZcDbLayerTableRecord::setDxfFlags(std::int16_t flags) {
 Zcad::ErrorStatus ZcDbLayerTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kLayerVersion);
+  const ZcDbObjectId material = kxp::FiledLink(filer, mMaterialId);
+  filer->writeUInt32(material.isNull() ? 2 : kLayerVersion);
   mColor.dwgOut(filer);
   filer->writeHardPointerId(mLinetypeId);
   filer->writeInt32(mLineWeight);
-  filer->writeString(mPlotStyleName);
+  filer->writeString(currentPlotStyleName());
   filer->writeString(mDescription);
   std::uint8_t bits = 0;
   if (mFrozen) bits |= 1;
@@ -246,6 +287,7 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const 
   if (mPlottable) bits |= 32;
   filer->writeUInt8(bits);
   filer->writeUInt8(mColor.indexBesideRGB());
+  if (!material.isNull()) filer->writeHardPointerId(material);
   return filer->filerStatus();
 }
 
@@ -269,6 +311,8 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readUInt8(&bits);
   std::uint8_t index = 0;
   if (version >= 2) filer->readUInt8(&index);
+  ZcDbHardPointerId material;
+  if (version >= 3) filer->readHardPointerId(&material);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!isLayerWeight(weight) || (index != 0 && color.setIndexBesideRGB(index) != Zcad::eOk)) {
     filer->setFilerStatus(Zcad::eFilerError);
@@ -278,6 +322,8 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   mLinetypeId = linetype;
   mLineWeight = weight;
   mPlotStyleName = plotStyle;
+  mPlotStyleLink.setNull();
+  mMaterialId = material;
   mDescription = description;
   mFrozen = (bits & 1) != 0;
   mOff = (bits & 2) != 0;
@@ -289,7 +335,8 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 // DXF: 62 colour (negative: off), 420/430 true colour and name, 6 line type,
-// 290 plottable, 370 line weight.
+// 290 plottable, 370 line weight, 390 the plot style's place holder, 347
+// material.
 Zcad::ErrorStatus ZcDbLayerTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
@@ -310,6 +357,10 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const 
                      mLinetypeId.isNull() ? CString(L"Continuous") : kxp::SymbolRecordName(mLinetypeId));
   if (!mPlottable) filer->writeBool(ZcDb::kDxfBool, false);
   filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
+  // Readers take a layer without its place holder for "Normal".
+  const ZcDbObjectId style = kxp::PlotStyleNameId(database(), currentPlotStyleName());
+  if (kxp::LiveLink(style)) filer->writeObjectId(ZcDb::kDxfPlotStyleNameId, style);
+  if (kxp::LiveLink(mMaterialId)) filer->writeObjectId(static_cast<ZcDb::DxfCode>(347), mMaterialId);
   return filer->filerStatus();
 }
 
@@ -321,6 +372,7 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   CString colorName, linetypeName;
   bool plottable = true;
   int weight = ZcDb::kLnWtByLwDefault;
+  ZcDbObjectId styleLink, material;
   Zcad::ErrorStatus es = dxfInItems(filer, L"AcDbLayerTableRecord", [&](const resbuf& rb) {
     switch (rb.restype) {
       case ZcDb::kDxfColor: aci = rb.resval.rint; haveIndex = true; break;
@@ -332,6 +384,8 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
       case ZcDb::kDxfLinetypeName: linetypeName = kxp::RbString(rb); break;
       case ZcDb::kDxfBool: plottable = rb.resval.rint != 0; break;
       case ZcDb::kDxfLineWeight: weight = rb.resval.rint; break;
+      case ZcDb::kDxfPlotStyleNameId: styleLink = kxp::RbId(rb); break;
+      case 347: material = kxp::RbId(rb); break;
       default: break;
     }
   });
@@ -368,6 +422,9 @@ Zcad::ErrorStatus ZcDbLayerTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   mOff = off;
   mPlottable = plottable;
   mLineWeight = weight;
+  // The place holder's name is looked up once the dictionaries are read.
+  mPlotStyleLink = styleLink;
+  mMaterialId = material;
   mLinetypeId.setNull();
   ZcDbDatabase* db = filer->database() ? filer->database() : database();
   if (db != nullptr) {

@@ -6,13 +6,15 @@
 #include <db/DwgFiler.h>
 #include <db/SymbolNames.h>
 
+#include "FiledLinks.h"
 #include "SymbolTableInternal.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLayout, L"AcDbLayout", ZcDbObject, L"LAYOUT")
 
 namespace {
-// 2: the other plot settings follow the style sheet.
-constexpr std::uint32_t kLayoutVersion = 2;
+// 2: the other plot settings follow the style sheet; 3: the last active
+// viewport follows them (a layout without one files as version 2).
+constexpr std::uint32_t kLayoutVersion = 3;
 
 bool finite(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 bool finite(const ZcGeVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -39,6 +41,16 @@ Zcad::ErrorStatus ZcDbLayout::setLayoutName(const wchar_t* layoutName) {
   assertWriteEnabled();
   mName = layoutName;
   return Zcad::eOk;
+}
+
+ZcDbObjectId ZcDbLayout::lastActiveViewportId() const {
+  assertReadEnabled();
+  return mLastViewport;
+}
+
+void ZcDbLayout::setLastActiveViewportId(ZcDbObjectId id) {
+  assertWriteEnabled();
+  mLastViewport = id;
 }
 
 int ZcDbLayout::getTabOrder() const {
@@ -189,7 +201,8 @@ void ZcDbLayout::setCurrentStyleSheet(const wchar_t* name) {
 Zcad::ErrorStatus ZcDbLayout::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kLayoutVersion);
+  const ZcDbObjectId viewport = kxp::FiledLink(filer, mLastViewport);
+  filer->writeUInt32(viewport.isNull() ? 2 : kLayoutVersion);
   filer->writeString(mName);
   filer->writeInt32(mTabOrder);
   filer->writeBool(mTabSelected);
@@ -223,6 +236,7 @@ Zcad::ErrorStatus ZcDbLayout::dwgOutFields(ZcDbDwgFiler* filer) const {
   for (double v : p.imageOrigin) filer->writeDouble(v);
   filer->writeInt16(p.layoutFlags);
   filer->writeInt16(p.ucsType);
+  if (!viewport.isNull()) filer->writeSoftPointerId(viewport);
   return filer->filerStatus();
 }
 
@@ -272,6 +286,8 @@ Zcad::ErrorStatus ZcDbLayout::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readInt16(&p.layoutFlags);
     filer->readInt16(&p.ucsType);
   }
+  ZcDbSoftPointerId viewport;
+  if (version >= 3) filer->readSoftPointerId(&viewport);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   bool ok = finite(t.mLimMin) && finite(t.mLimMax) && finite(t.mExtMin) && finite(t.mExtMax) &&
             finite(t.mInsBase) && std::isfinite(t.mElevation) && finite(t.mUcsOrigin) && finite(t.mUcsX) &&
@@ -289,6 +305,7 @@ Zcad::ErrorStatus ZcDbLayout::dwgInFields(ZcDbDwgFiler* filer) {
   mTabOrder = tab;
   mTabSelected = t.mTabSelected;
   mBlockId = block;
+  mLastViewport = viewport;
   mLimMin = t.mLimMin;
   mLimMax = t.mLimMax;
   mExtMin = t.mExtMin;
@@ -368,6 +385,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeVector3d(static_cast<ZcDb::DxfCode>(17), mUcsY);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(76), p.ucsType);
   filer->writeObjectId(ZcDb::kDxfSoftPointerId, mBlockId);
+  if (kxp::LiveLink(mLastViewport)) filer->writeObjectId(static_cast<ZcDb::DxfCode>(331), mLastViewport);
   return filer->filerStatus();
 }
 
@@ -379,7 +397,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
   bool inLayout = false;
   bool haveName = false;
   int tab = 0, rotation = 1;
-  ZcDbObjectId block;
+  ZcDbObjectId block, viewport;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
     const int c = rb.restype;
     if (c == ZcDb::kDxfSubclass) {
@@ -436,6 +454,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
       case 16: t.mUcsX = kxp::RbVector(rb); break;
       case 17: t.mUcsY = kxp::RbVector(rb); break;
       case 330: block = kxp::RbId(rb); break;
+      case 331: viewport = kxp::RbId(rb); break;
       default: break;
     }
   }
@@ -446,6 +465,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
   mName = t.mName;
   mTabOrder = tab;
   mBlockId = block;
+  mLastViewport = viewport;
   mLimMin = finite(t.mLimMin) ? t.mLimMin : ZcGePoint2d(0, 0);
   mLimMax = finite(t.mLimMax) ? t.mLimMax : ZcGePoint2d(420, 297);
   mExtMin = finite(t.mExtMin) ? t.mExtMin : ZcGePoint3d(1e20, 1e20, 1e20);

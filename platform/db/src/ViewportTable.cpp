@@ -7,6 +7,7 @@
 #include <db/DwgFiler.h>
 #include <db/SymbolNames.h>
 
+#include "FiledLinks.h"
 #include "SymbolTableInternal.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbViewportTable, L"AcDbViewportTable", ZcDbSymbolTable, L"TABLE")
@@ -14,10 +15,32 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbViewportTableRecord, L"AcDbViewportTableRecord
                               L"VPORT")
 
 namespace {
-constexpr std::uint32_t kViewportVersion = 1;
+// 2: the isometric snap and the display settings follow the flags (a record
+// that keeps their defaults files as version 1).
+constexpr std::uint32_t kViewportVersion = 2;
 
 bool isActiveName(const wchar_t* name) { return ZcDbSymbolTableRecord::foldName(name) == L"*ACTIVE"; }
 bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+
+// The ambient colour of DXF 63 (an ACI index; ACI 250 when outside 1..255),
+// 421 (a true colour carrying that index) and 431 (its name, "book$name" in a
+// colour book).
+ZcCmColor ambientColor(int index, bool haveRgb, std::uint32_t rgb, const CString& name) {
+  if (index < 0) index = -index;
+  if (index < 1 || index > 255) index = 250;
+  ZcCmColor c;
+  c.setColorIndex(static_cast<std::uint16_t>(index));
+  if (haveRgb) {
+    c.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
+    c.setIndexBesideRGB(static_cast<std::uint16_t>(index));
+  }
+  if (!name.IsEmpty()) {
+    const int dollar = name.Find(L'$');
+    if (dollar >= 0) c.setNames(name.Mid(dollar + 1), name.Left(dollar));
+    else c.setNames(name);
+  }
+  return c;
+}
 }  // namespace
 
 ZcDbViewportTable::ZcDbViewportTable() = default;
@@ -59,7 +82,32 @@ KXP_VPORT_ACCESS(ZcGeVector2d, const ZcGeVector2d&, gridIncrements, setGridIncre
 KXP_VPORT_ACCESS(bool, bool, iconEnabled, setIconEnabled, mIcon)
 KXP_VPORT_ACCESS(bool, bool, iconAtOrigin, setIconAtOrigin, mIconAtOrigin)
 KXP_VPORT_ACCESS(bool, bool, ucsFollowMode, setUcsFollowMode, mUcsFollow)
+KXP_VPORT_ACCESS(bool, bool, isometricSnapEnabled, setIsometricSnapEnabled, mIsoSnap)
+KXP_VPORT_ACCESS(std::int16_t, std::int16_t, snapPair, setSnapPair, mSnapPair)
+KXP_VPORT_ACCESS(std::int16_t, std::int16_t, gridFlags, setGridFlags, mGridFlags)
+KXP_VPORT_ACCESS(std::int16_t, std::int16_t, gridMajor, setGridMajor, mGridMajor)
+KXP_VPORT_ACCESS(std::int16_t, std::int16_t, renderMode, setRenderMode, mRenderMode)
+KXP_VPORT_ACCESS(bool, bool, isDefaultLightingOn, setDefaultLightingOn, mLightingOn)
+KXP_VPORT_ACCESS(std::int16_t, std::int16_t, defaultLightingType, setDefaultLightingType, mLightingType)
+KXP_VPORT_ACCESS(double, double, brightness, setBrightness, mBrightness)
+KXP_VPORT_ACCESS(double, double, contrast, setContrast, mContrast)
+KXP_VPORT_ACCESS(ZcCmColor, const ZcCmColor&, ambientLightColor, setAmbientLightColor, mAmbient)
+KXP_VPORT_ACCESS(ZcDbObjectId, ZcDbObjectId, visualStyle, setVisualStyle, mVisualStyle)
+KXP_VPORT_ACCESS(ZcDbObjectId, ZcDbObjectId, sunId, setSun, mSun)
 #undef KXP_VPORT_ACCESS
+
+// ACI 250, the ambient light of a new drawing.
+ZcCmColor ZcDbViewportTableRecord::defaultAmbient() {
+  ZcCmColor c;
+  c.setColorIndex(250);
+  return c;
+}
+
+bool ZcDbViewportTableRecord::displayDefaults(ZcDbDwgFiler* filer) const {
+  return !mIsoSnap && mSnapPair == 0 && mGridFlags == 7 && mGridMajor == 5 && mRenderMode == 0 && mLightingOn &&
+         mLightingType == 1 && mBrightness == 0.0 && mContrast == 0.0 && mAmbient == defaultAmbient() &&
+         kxp::FiledLink(filer, mVisualStyle).isNull() && kxp::FiledLink(filer, mSun).isNull();
+}
 
 bool ZcDbViewportTableRecord::isUcsSavedWithViewport() const {
   assertReadEnabled();
@@ -74,7 +122,8 @@ void ZcDbViewportTableRecord::setUcsPerViewport(bool ucsvp) {
 Zcad::ErrorStatus ZcDbViewportTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbAbstractViewTableRecord::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kViewportVersion);
+  const bool defaults = displayDefaults(filer);
+  filer->writeUInt32(defaults ? 1 : kViewportVersion);
   filer->writePoint2d(mLowerLeft);
   filer->writePoint2d(mUpperRight);
   filer->writePoint2d(mSnapBase);
@@ -90,6 +139,20 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dwgOutFields(ZcDbDwgFiler* filer) con
   if (mUcsFollow) bits |= 16;
   if (mUcsPerViewport) bits |= 32;
   filer->writeUInt8(bits);
+  if (defaults) return filer->filerStatus();
+  filer->writeBool(mIsoSnap);
+  filer->writeInt16(mSnapPair);
+  filer->writeInt16(mGridFlags);
+  filer->writeInt16(mGridMajor);
+  filer->writeInt16(mRenderMode);
+  filer->writeBool(mLightingOn);
+  filer->writeInt16(mLightingType);
+  filer->writeDouble(mBrightness);
+  filer->writeDouble(mContrast);
+  mAmbient.dwgOut(filer);
+  filer->writeUInt8(mAmbient.indexBesideRGB());
+  filer->writeHardPointerId(kxp::FiledLink(filer, mVisualStyle));
+  filer->writeHardPointerId(kxp::FiledLink(filer, mSun));
   return filer->filerStatus();
 }
 
@@ -113,9 +176,33 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&sa);
   filer->readInt16(&sides);
   filer->readUInt8(&bits);
+  // An older record (or one that keeps the defaults) has the display
+  // settings of a new drawing.
+  bool iso = false, lightingOn = true;
+  std::int16_t pair = 0, gridFlags = 7, gridMajor = 5, renderMode = 0, lightingType = 1;
+  double brightness = 0.0, contrast = 0.0;
+  ZcCmColor ambient = defaultAmbient();
+  ZcDbHardPointerId visualStyle, sun;
+  std::uint8_t ambientIndex = 0;
+  if (version >= 2) {
+    filer->readBool(&iso);
+    filer->readInt16(&pair);
+    filer->readInt16(&gridFlags);
+    filer->readInt16(&gridMajor);
+    filer->readInt16(&renderMode);
+    filer->readBool(&lightingOn);
+    filer->readInt16(&lightingType);
+    filer->readDouble(&brightness);
+    filer->readDouble(&contrast);
+    ambient.dwgIn(filer);
+    filer->readUInt8(&ambientIndex);
+    filer->readHardPointerId(&visualStyle);
+    filer->readHardPointerId(&sun);
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!finite2(ll.x, ll.y) || !finite2(ur.x, ur.y) || !finite2(sb.x, sb.y) || !finite2(si.x, si.y) ||
-      !finite2(gi.x, gi.y) || !std::isfinite(sa)) {
+      !finite2(gi.x, gi.y) || !std::isfinite(sa) || !std::isfinite(brightness) || !std::isfinite(contrast) ||
+      (ambientIndex != 0 && ambient.setIndexBesideRGB(ambientIndex) != Zcad::eOk)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
   }
@@ -132,14 +219,28 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   mIconAtOrigin = (bits & 8) != 0;
   mUcsFollow = (bits & 16) != 0;
   mUcsPerViewport = (bits & 32) != 0;
+  mIsoSnap = iso;
+  mSnapPair = pair;
+  mGridFlags = gridFlags;
+  mGridMajor = gridMajor;
+  mRenderMode = renderMode;
+  mLightingOn = lightingOn;
+  mLightingType = lightingType;
+  mBrightness = brightness;
+  mContrast = contrast;
+  mAmbient = ambient;
+  mVisualStyle = visualStyle;
+  mSun = sun;
   return Zcad::eOk;
 }
 
 // DXF: 10/11 corners, 12 centre, 13 snap base, 14 snap and 15 grid spacing,
 // 16 direction, 17 target, 40 height, 41 aspect ratio (width / height), 42
 // lens, 43/44 clipping, 50 snap angle, 51 twist, 71 view mode, 72 circle
-// sides, 74 UCS icon, 75 snap, 76 grid, 65 UCS per viewport, 110/111/112 UCS,
-// 146 elevation.
+// sides, 74 UCS icon, 75 snap, 76 grid, 77 isometric snap, 78 its plane, 281
+// render mode, 65 UCS per viewport, 110/111/112 UCS, 146 elevation, 60 grid
+// flags, 61 major grid lines, 348 visual style, 292 default lighting on, 282
+// its type, 141 brightness, 142 contrast, 63/421/431 ambient colour, 361 sun.
 Zcad::ErrorStatus ZcDbViewportTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
@@ -169,12 +270,24 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dxfOutFields(ZcDbDxfFiler* filer) con
   filer->writeInt16(static_cast<ZcDb::DxfCode>(74), static_cast<std::int16_t>((mIcon ? 1 : 0) | (mIconAtOrigin ? 2 : 0)));
   filer->writeInt16(static_cast<ZcDb::DxfCode>(75), mSnap ? 1 : 0);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(76), mGrid ? 1 : 0);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(77), mIsoSnap ? 1 : 0);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(78), mSnapPair);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(281), mRenderMode);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(65), mUcsPerViewport ? 1 : 0);
   filer->writePoint3d(ZcDb::kDxfUCSOrg, o);
   filer->writeVector3d(ZcDb::kDxfUCSOriX, x);
   filer->writeVector3d(ZcDb::kDxfUCSOriY, y);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(79), 0);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(146), elevation());
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(60), mGridFlags);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(61), mGridMajor);
+  if (kxp::LiveLink(mVisualStyle)) filer->writeObjectId(static_cast<ZcDb::DxfCode>(348), mVisualStyle);
+  filer->writeBool(static_cast<ZcDb::DxfCode>(292), mLightingOn);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(282), mLightingType);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(141), mBrightness);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(142), mContrast);
+  mAmbient.dxfOut(filer, 1);  // 63, 421, 431
+  if (kxp::LiveLink(mSun)) filer->writeObjectId(static_cast<ZcDb::DxfCode>(361), mSun);
   return filer->filerStatus();
 }
 
@@ -185,6 +298,13 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   ZcGePoint3d target, uo;
   double h = 1, aspect = 1, lens = 50, front = 0, back = 0, snapDeg = 0, twistDeg = 0, elev = 0;
   int mode = 16, sides = 1000, icon = 3, snap = 0, grid = 0, ucsvp = 1;
+  int iso = 0, pair = 0, renderMode = 0, gridFlags = 7, gridMajor = 5, lightingOn = 1, lightingType = 1;
+  double brightness = 0.0, contrast = 0.0;
+  int ambientIndex = 250;
+  bool ambientRgb = false;
+  std::uint32_t rgb = 0;
+  CString ambientName;
+  ZcDbObjectId visualStyle, sun;
   Zcad::ErrorStatus es = dxfInItems(filer, L"AcDbViewportTableRecord", [&](const resbuf& rb) {
     switch (rb.restype) {
       case 10: ll = kxp::RbPoint2d(rb); break;
@@ -212,6 +332,23 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
       case 111: ux = kxp::RbVector(rb); break;
       case 112: uy = kxp::RbVector(rb); break;
       case 146: elev = kxp::Finite(rb.resval.rreal); break;
+      case 77: iso = rb.resval.rint; break;
+      case 78: pair = rb.resval.rint; break;
+      case 281: renderMode = rb.resval.rint; break;
+      case 60: gridFlags = rb.resval.rint; break;
+      case 61: gridMajor = rb.resval.rint; break;
+      case 292: lightingOn = rb.resval.rint; break;
+      case 282: lightingType = rb.resval.rint; break;
+      case 141: brightness = kxp::Finite(rb.resval.rreal); break;
+      case 142: contrast = kxp::Finite(rb.resval.rreal); break;
+      case 63: ambientIndex = rb.resval.rint; break;
+      case 421:
+        ambientRgb = true;
+        rgb = static_cast<std::uint32_t>(rb.resval.rlong);
+        break;
+      case 431: ambientName = kxp::RbString(rb); break;
+      case 348: visualStyle = kxp::RbId(rb); break;
+      case 361: sun = kxp::RbId(rb); break;
       default: break;
     }
   });
@@ -241,6 +378,19 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   mSnap = snap != 0;
   mGrid = grid != 0;
   mUcsPerViewport = ucsvp != 0;
+  mIsoSnap = iso != 0;
+  // Values outside their ranges read as a new drawing's.
+  mSnapPair = static_cast<std::int16_t>(pair >= 0 && pair <= 2 ? pair : 0);
+  mRenderMode = static_cast<std::int16_t>(renderMode >= 0 && renderMode <= 6 ? renderMode : 0);
+  mGridFlags = static_cast<std::int16_t>(gridFlags);
+  mGridMajor = static_cast<std::int16_t>(gridMajor);
+  mLightingOn = lightingOn != 0;
+  mLightingType = static_cast<std::int16_t>(lightingType == 0 ? 0 : 1);
+  mBrightness = brightness;
+  mContrast = contrast;
+  mAmbient = ambientColor(ambientIndex, ambientRgb, rgb, ambientName);
+  mVisualStyle = visualStyle;
+  mSun = sun;
   setElevation(elev);
   if (setUcs(std::isfinite(uo.x + uo.y + uo.z) ? uo : ZcGePoint3d(), ux, uy) != Zcad::eOk)
     setUcs(ZcGePoint3d(), ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0));

@@ -1024,8 +1024,8 @@ TEST(DwgFileTest, LargeRecordsAndDrawingsSaveAsWhenHeldWhole) {
   const auto crc = [](const std::vector<std::uint8_t>& b) {
     return crc32(0, b.data(), static_cast<uInt>(b.size()));
   };
-  EXPECT_EQ(dxfBytes.size(), 17956275u);
-  EXPECT_EQ(crc(dxfBytes), 366676933u);
+  EXPECT_EQ(dxfBytes.size(), 17956355u);
+  EXPECT_EQ(crc(dxfBytes), 1147473675u);
   EXPECT_EQ(dwgBytes.size(), 8657366u);
   EXPECT_EQ(crc(dwgBytes), 558161692u);
 

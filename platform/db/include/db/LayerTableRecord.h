@@ -39,8 +39,18 @@ public:
   bool isPlottable() const;
   Zcad::ErrorStatus setIsPlottable(bool plot);
   // New copies (zcutDelString).
+  // The plot style is named; DXF links the layer (390) to the style's place
+  // holder in the plot-style-name dictionary, and a layer read so takes the
+  // name the dictionary gives its place holder.
   wchar_t* plotStyleName() const;
   Zcad::ErrorStatus setPlotStyleName(const wchar_t* newName);
+  // The place holder of the layer's plot style: null when the drawing has
+  // none of that name.
+  ZcDbObjectId plotStyleNameId() const;
+  // The layer's material (DXF 347); null for none. A link whose object is
+  // missing or erased is filed null.
+  ZcDbObjectId materialId() const;
+  void setMaterialId(ZcDbObjectId id);
   wchar_t* description() const;
   Zcad::ErrorStatus setDescription(const wchar_t* description);
 
@@ -64,9 +74,16 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  CString currentPlotStyleName() const;
+
+private:
   ZcCmColor mColor;
   ZcDbObjectId mLinetypeId;
   CString mPlotStyleName;
+  // The place holder a DXF file linked (390): its name in the dictionary,
+  // when it has one, stands for mPlotStyleName until the name is set.
+  ZcDbObjectId mPlotStyleLink;
+  ZcDbObjectId mMaterialId;
   CString mDescription;
   std::int32_t mLineWeight = ZcDb::kLnWtByLwDefault;
   bool mFrozen = false;

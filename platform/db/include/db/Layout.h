@@ -30,6 +30,10 @@ public:
   ZcDbObjectId getBlockTableRecordId() const;
   Zcad::ErrorStatus setBlockTableRecordId(ZcDbObjectId blockTableRecordId);
   bool modelType() const;
+  // The viewport last active in the layout (DXF 331); null for none. A link
+  // whose object is missing or erased is filed null.
+  ZcDbObjectId lastActiveViewportId() const;
+  void setLastActiveViewportId(ZcDbObjectId id);
 
   void getLimits(ZcGePoint2d& limMin, ZcGePoint2d& limMax) const;
   void setLimits(const ZcGePoint2d& limMin, const ZcGePoint2d& limMax);
@@ -73,6 +77,7 @@ private:
   int mTabOrder = 0;
   bool mTabSelected = false;
   ZcDbObjectId mBlockId;
+  ZcDbObjectId mLastViewport;
   ZcGePoint2d mLimMin{0.0, 0.0};
   ZcGePoint2d mLimMax{420.0, 297.0};
   ZcGePoint3d mExtMin{1e20, 1e20, 1e20};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <db/AbstractViewTableRecord.h>
+#include <db/CmColor.h>
 #include <db/SymbolTable.h>
 #include <ge/Vector2d.h>
 
@@ -43,6 +44,39 @@ public:
   // Each viewport keeps its own UCS.
   bool isUcsSavedWithViewport() const;
   void setUcsPerViewport(bool ucsvp);
+  // Isometric snap (DXF 77) and its plane (78: 0 left, 1 top, 2 right).
+  bool isometricSnapEnabled() const;
+  void setIsometricSnapEnabled(bool enabled);
+  std::int16_t snapPair() const;
+  void setSnapPair(std::int16_t pair);
+
+  // Display settings of later releases: the grid's flags (DXF 60: 1 beyond
+  // the limits, 2 adaptive, 4 subdivided, 8 following the dynamic UCS) and
+  // the count of minor lines per major one (61); the render mode (281, 0..6);
+  // the default lighting (292 on, 282 type: 0 one distant light, 1 two),
+  // brightness (141), contrast (142) and ambient colour (63, 421, 431); the
+  // visual style (348) and the sun (361). Links name objects of the
+  // drawing; one whose object is missing or erased is filed null.
+  std::int16_t gridFlags() const;
+  void setGridFlags(std::int16_t flags);
+  std::int16_t gridMajor() const;
+  void setGridMajor(std::int16_t count);
+  std::int16_t renderMode() const;
+  void setRenderMode(std::int16_t mode);
+  bool isDefaultLightingOn() const;
+  void setDefaultLightingOn(bool on);
+  std::int16_t defaultLightingType() const;
+  void setDefaultLightingType(std::int16_t type);
+  double brightness() const;
+  void setBrightness(double brightness);
+  double contrast() const;
+  void setContrast(double contrast);
+  ZcCmColor ambientLightColor() const;
+  void setAmbientLightColor(const ZcCmColor& color);
+  ZcDbObjectId visualStyle() const;
+  void setVisualStyle(ZcDbObjectId id);
+  ZcDbObjectId sunId() const;
+  void setSun(ZcDbObjectId id);
 
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
@@ -72,6 +106,23 @@ private:
   bool mIconAtOrigin = true;
   bool mUcsFollow = false;
   bool mUcsPerViewport = true;
+  bool mIsoSnap = false;
+  std::int16_t mSnapPair = 0;
+  // The display settings of a new drawing; a record that keeps them all
+  // files as it did before they were kept.
+  std::int16_t mGridFlags = 7;
+  std::int16_t mGridMajor = 5;
+  std::int16_t mRenderMode = 0;
+  bool mLightingOn = true;
+  std::int16_t mLightingType = 1;
+  double mBrightness = 0.0;
+  double mContrast = 0.0;
+  ZcCmColor mAmbient = defaultAmbient();
+  ZcDbObjectId mVisualStyle;
+  ZcDbObjectId mSun;
+
+  static ZcCmColor defaultAmbient();
+  bool displayDefaults(ZcDbDwgFiler* filer) const;
 };
 
 class ZcDbViewportTableIterator : public kxp::SymbolTableIteratorOf<ZcDbViewportTableRecord> {};
