@@ -439,7 +439,7 @@ CString KxStValueDouble::roundText(double x, int precision, int rounding) {
   }
 }
 
-CString KxStValueDouble::roundValue(double x) const {
+CString KxStValueDouble::roundValue(double x) {
   const double a = kxutRoundDouble(x, 8);
   if (m_dropDecimal == KxSt::kDropDecimalYes) {
     if (kxp::values::IsZero(x)) return CString(L"0");
@@ -447,7 +447,7 @@ CString KxStValueDouble::roundValue(double x) const {
     // integer part; the 8-decimal rounding may leave a hair of binary noise
     // (12.000000000000002 for 12), which the tolerance absorbs.
     const double whole = std::trunc(a);
-    if (std::trunc(x) != 0 && whole != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
+    if (std::trunc(x) != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
   }
   return roundText(x, m_precision, m_rounding);
 }

@@ -117,7 +117,7 @@ protected:
   static CString roundText(double value, int precision, int rounding);
   // The digits of a number that is not negative, after rounding and
   // dropping the decimals of a whole number.
-  CString roundValue(double value) const;
+  CString roundValue(double value);
   // Reads P, R, S, A, E, O out of the list (the first known attribute of
   // each letter); 0 and nothing changed when anything is left over.
   int setFormat(CStringArray& attributes);
