@@ -144,7 +144,7 @@ CString KxStValueAngle::angleText(double x) {
       const int decimals = p - 4 < 0 ? 0 : p - 4;
       if (r == KxSt::kRoundNormal || r == KxSt::kRoundUp || r == KxSt::kRoundTruncate) {
         double v = 0;
-        if (kxutStringToDouble(roundText(s, decimals, r), v)) s = v;
+        if (kxutStringToDouble(kxp::values::RoundText(s, decimals, r), v)) s = v;
       }
       break;
     }
@@ -249,7 +249,7 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
   }
   // The sign taken off (brackets under sign b, a leading "-").
   bool negative = false;
-  if (!takeTypedSign(text, negative, false, false)) return 0;
+  if (!kxp::values::TakeTypedSign(*this, text, negative, false, false)) return 0;
   // Rewrite the written forms into the run-together form D.MMSS.
   const CString digitsAndPoint = text.SpanIncluding(L"0123456789.");
   if (digitsAndPoint.GetLength() != text.GetLength()) {

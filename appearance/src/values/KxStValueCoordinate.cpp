@@ -100,7 +100,7 @@ int KxStValueCoordinate::promptToValue(const CString& input, double& value) cons
   CString text = input;
   kxp::values::RemoveAll(text, unitAbbreviation());
   bool negative = false;
-  if (!takeTypedSign(text, negative, true)) return 0;
+  if (!kxp::values::TakeTypedSign(*this, text, negative, true)) return 0;
   CString letter = DelimiterLetter(m_delimiter);
   if (letter.IsEmpty()) letter = L"А";
   CString blockText(L"0");

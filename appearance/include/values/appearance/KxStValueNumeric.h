@@ -111,10 +111,6 @@ public:
   void setOutput(KxSt::OutputType value) { m_output = value; }
 
 protected:
-  // A number rounded by the precision and a rounding mode, as decimal text
-  // with exactly `precision` decimals (no point for 0); an empty text for a
-  // mode outside the enumeration. Shared by the station and angle kinds.
-  static CString roundText(double value, int precision, int rounding);
   // The digits of a number that is not negative, after rounding and
   // dropping the decimals of a whole number.
   CString roundValue(double value);
@@ -129,14 +125,6 @@ protected:
   int readDoubleFormat(const CString& format, Own&... own) {
     return readFormat(format, own..., m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
   }
-  // Takes the sign off a typed number: the brackets of sign b, then (when
-  // `minusBehind`) the "-" written behind it under sign s_a, then a leading
-  // "-"; with `decimalComma`, a decimal comma under decimal character c
-  // becomes a point. 0 when nothing is left of the text.
-  int takeTypedSign(CString& text, bool& negative, bool minusBehind, bool decimalComma = true) const;
-  // The sign and decimal character rules applied to the text of a number
-  // whose sign is that of `x`.
-  CString decorate(CString text, double x) const;
 
   KxSt::PrecisionType m_precision = KxSt::kPrecision2;
   KxSt::RoundingType m_rounding = KxSt::kRoundNormal;
