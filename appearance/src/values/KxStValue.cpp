@@ -546,14 +546,12 @@ int KxStValueDouble::setFormat(CStringArray& attributes) {
   return takeAll(attributes, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
-CString KxStValueDouble::doubleAttributes() const {
-  return joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
-}
-
 CString KxStValue::composeFormat(const CString& attributes) const { return L"<[" + m_name + L"(" + attributes + L")]>"; }
 
-CString KxStValueDouble::formatString() { return composeFormat(doubleAttributes()); }
+CString KxStValueDouble::formatString() {
+  return composeFormat(joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output));
+}
 
-int KxStValueDouble::setFormatString(const CString& format) { return readDoubleFormat(format); }
+int KxStValueDouble::setFormatString(const CString& format) { return readFormat(format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output); }
 
 int KxStValueDouble::isFormatStringValid(const CString& format) const { return KxStValueDouble().setFormatString(format); }

@@ -138,7 +138,7 @@ CString KxStValueCoordinate::formatString() {
 }
 
 int KxStValueCoordinate::setFormatString(const CString& format) {
-  return readDoubleFormat(format, m_unit, m_format, m_delimiter);
+  return readFormat(format, m_unit, m_format, m_delimiter, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 int KxStValueCoordinate::isFormatStringValid(const CString& format) const {

@@ -71,7 +71,7 @@ CString KxStValueStation::formatString() {
 }
 
 int KxStValueStation::setFormatString(const CString& format) {
-  return readDoubleFormat(format, m_format, m_digit, m_delimiter, m_dropPlus, m_width, m_unit);
+  return readFormat(format, m_format, m_digit, m_delimiter, m_dropPlus, m_width, m_unit, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 int KxStValueStation::isFormatStringValid(const CString& format) const {

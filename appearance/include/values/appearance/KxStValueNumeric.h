@@ -117,14 +117,6 @@ protected:
   // Reads P, R, S, A, E, O out of the list (the first known attribute of
   // each letter); 0 and nothing changed when anything is left over.
   int setFormat(CStringArray& attributes);
-  // "P..|R..|S..|A..|E..|O.." of the current settings.
-  CString doubleAttributes() const;
-  // setFormatString() of a kind with settings of its own: `own` (taken in
-  // this order) and then the real-number settings, or 0 and nothing changed.
-  template <class... Own>
-  int readDoubleFormat(const CString& format, Own&... own) {
-    return readFormat(format, own..., m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
-  }
 
   KxSt::PrecisionType m_precision = KxSt::kPrecision2;
   KxSt::RoundingType m_rounding = KxSt::kRoundNormal;
