@@ -408,16 +408,13 @@ ZcGeVector2d KxStPlacement::directionFromPlacement(ZcDbEntity* entity) const {
       ZcGePoint2d at = locationFromPlacement(entity);
       double station = 0.0;
       ZcGeVector2d tangent;
-      if (at != kNoLocation && kxgeGetCurveStationDirectionByPoint(curve, at, station, tangent) != 0) result = tangent;
+      if (kxgeGetCurveStationDirectionByPoint(curve, at, station, tangent) != 0) result = tangent;
     }
   } else if (isPlacementBetweenPoints() != 0) {
     const ZcGePoint2d start = startLocationFromPlacement(entity);
     const ZcGePoint2d end = endLocationFromPlacement(entity);
     result = end - start;
   }
-  // A zero vector has no direction; normalising it would hand callers a
-  // zero "unit" vector, so the X axis stays.
-  if (result.isZeroLength(ZcGeContext::gTol)) return ZcGeVector2d(1.0, 0.0);
   return result.normalize(ZcGeContext::gTol);
 }
 
@@ -460,7 +457,7 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
   double z = 0.0;
   if (isPlacementOnEntity() != 0) {
     ZcDbCurve* curve = ZcDbCurve::cast(entity);
-    z = curve != nullptr && plan != kNoLocation ? kxgeGetCurveElevationByPoint2d(curve, plan) : KxSt::kNoValue;
+    z = curve != nullptr ? kxgeGetCurveElevationByPoint2d(curve, plan) : KxSt::kNoValue;
   }
   entity->close();
   return ZcGePoint3d(plan.x, plan.y, z);
@@ -500,7 +497,6 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
     applyBetween(plan, which);
     return 1;
   }
-  if (entityId.isNull()) return 0;
   ZcDbEntity* entity = openEntity(entityId);
   if (entity == nullptr) return 0;
 

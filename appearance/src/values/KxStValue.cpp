@@ -389,7 +389,7 @@ int MeaningfulDecimals(double x) {
 
 }  // namespace
 
-CString KxStValueDouble::roundText(double x, int precision, int rounding) {
+CString kxp::values::RoundText(double x, int precision, int rounding) {
   const int decimals = MeaningfulDecimals(x);
   switch (rounding) {
     case KxSt::kRoundNormal: return kxstDoubleToString(x, precision, 0, L'0');
@@ -439,7 +439,7 @@ CString KxStValueDouble::roundText(double x, int precision, int rounding) {
   }
 }
 
-CString KxStValueDouble::roundValue(double x) const {
+CString KxStValueDouble::roundValue(double x) {
   const double a = kxutRoundDouble(x, 8);
   if (m_dropDecimal == KxSt::kDropDecimalYes) {
     if (kxp::values::IsZero(x)) return CString(L"0");
@@ -447,21 +447,27 @@ CString KxStValueDouble::roundValue(double x) const {
     // integer part; the 8-decimal rounding may leave a hair of binary noise
     // (12.000000000000002 for 12), which the tolerance absorbs.
     const double whole = std::trunc(a);
-    if (std::trunc(x) != 0 && whole != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
+    if (std::trunc(x) != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
   }
-  return roundText(x, m_precision, m_rounding);
+  return kxp::values::RoundText(x, m_precision, m_rounding);
 }
 
-CString KxStValueDouble::decorate(CString t, double x) const {
-  if (m_decimal == KxSt::kDecimalComma) t.Replace(L'.', L',');
-  if (m_output == KxSt::kOutputDecimalCharacter || t.IsEmpty()) return t;
-  switch (m_sign) {
+namespace {
+
+// The sign and decimal character rules of a real-number value applied to the
+// text of a number whose sign is that of `x`.
+CString Decorate(const KxStValueDouble& v, CString t, double x) {
+  if (v.decimalCharacter() == KxSt::kDecimalComma) t.Replace(L'.', L',');
+  if (v.output() == KxSt::kOutputDecimalCharacter || t.IsEmpty()) return t;
+  switch (v.sign()) {
     case KxSt::kSignNegative: return x < 0 ? L"-" + t : t;
     case KxSt::kSignBrackets: return x < 0 ? L"(" + t + L")" : t;
     case KxSt::kSignAlways: return x > 0 ? L"+" + t : (x < 0 ? L"-" + t : t);
     default: return t;
   }
 }
+
+}  // namespace
 
 CString KxStValueDouble::valueString(double x) {
   if (x == kxp::values::kNoValue) return CString(L".");
@@ -480,7 +486,7 @@ CString KxStValueDouble::valueString(double x) {
     case KxSt::kOutputDecimalCharacter: t = dot >= 0 ? CString(L".") : CString(); break;
     default: break;
   }
-  return decorate(t, x);
+  return Decorate(*this, t, x);
 }
 
 CString KxStValueDouble::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
@@ -516,14 +522,15 @@ int KxStValueDouble::promptToValue(const CString& input, double& value) const {
   return 1;
 }
 
-int KxStValueDouble::takeTypedSign(CString& text, bool& negative, bool minusBehind, bool decimalComma) const {
+int kxp::values::TakeTypedSign(const KxStValueDouble& v, CString& text, bool& negative, bool minusBehind,
+                                bool decimalComma) {
   negative = false;
-  if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
+  if (v.sign() == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
     text.Remove(L'(');
     text.Remove(L')');
     negative = true;
   }
-  if (minusBehind && m_sign == KxSt::kSignSymbolAfter && !text.IsEmpty() && text[text.GetLength() - 1] == L'-')
+  if (minusBehind && v.sign() == KxSt::kSignSymbolAfter && !text.IsEmpty() && text[text.GetLength() - 1] == L'-')
     text = L"-" + text.Left(text.GetLength() - 1);
   if (text.IsEmpty()) return 0;
   if (text[0] == L'-') {
@@ -531,7 +538,7 @@ int KxStValueDouble::takeTypedSign(CString& text, bool& negative, bool minusBehi
     negative = !negative;
   }
   if (text.IsEmpty()) return 0;
-  if (decimalComma && m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+  if (decimalComma && v.decimalCharacter() == KxSt::kDecimalComma) text.Replace(L',', L'.');
   return 1;
 }
 
@@ -539,14 +546,12 @@ int KxStValueDouble::setFormat(CStringArray& attributes) {
   return takeAll(attributes, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
-CString KxStValueDouble::doubleAttributes() const {
-  return joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
-}
-
 CString KxStValue::composeFormat(const CString& attributes) const { return L"<[" + m_name + L"(" + attributes + L")]>"; }
 
-CString KxStValueDouble::formatString() { return composeFormat(doubleAttributes()); }
+CString KxStValueDouble::formatString() {
+  return composeFormat(joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output));
+}
 
-int KxStValueDouble::setFormatString(const CString& format) { return readDoubleFormat(format); }
+int KxStValueDouble::setFormatString(const CString& format) { return readFormat(format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output); }
 
 int KxStValueDouble::isFormatStringValid(const CString& format) const { return KxStValueDouble().setFormatString(format); }

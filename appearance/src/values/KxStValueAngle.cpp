@@ -144,7 +144,7 @@ CString KxStValueAngle::angleText(double x) {
       const int decimals = p - 4 < 0 ? 0 : p - 4;
       if (r == KxSt::kRoundNormal || r == KxSt::kRoundUp || r == KxSt::kRoundTruncate) {
         double v = 0;
-        if (kxutStringToDouble(roundText(s, decimals, r), v)) s = v;
+        if (kxutStringToDouble(kxp::values::RoundText(s, decimals, r), v)) s = v;
       }
       break;
     }
@@ -249,7 +249,7 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
   }
   // The sign taken off (brackets under sign b, a leading "-").
   bool negative = false;
-  if (!takeTypedSign(text, negative, false, false)) return 0;
+  if (!kxp::values::TakeTypedSign(*this, text, negative, false, false)) return 0;
   // Rewrite the written forms into the run-together form D.MMSS.
   const CString digitsAndPoint = text.SpanIncluding(L"0123456789.");
   if (digitsAndPoint.GetLength() != text.GetLength()) {
@@ -315,12 +315,12 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
 CString KxStValueAngle::angleAttributes(bool withMeasurement, KxSt::DirectionMeasurementType measurement) const {
   CString text = enumValueToString(m_unit) + L"|" + enumValueToString(m_format) + L"|";
   if (withMeasurement) text += enumValueToString(measurement) + L"|";
-  return text + doubleAttributes();
+  return text + joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 CString KxStValueAngle::formatString() { return composeFormat(angleAttributes(false, KxSt::kMeasurementAngle)); }
 
-int KxStValueAngle::setFormatString(const CString& format) { return readDoubleFormat(format, m_unit, m_format); }
+int KxStValueAngle::setFormatString(const CString& format) { return readFormat(format, m_unit, m_format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output); }
 
 int KxStValueAngle::isFormatStringValid(const CString& format) const { return KxStValueAngle().setFormatString(format); }
 
@@ -386,7 +386,7 @@ CString KxStValueDirection::valueString(const COleVariant& value) { return value
 CString KxStValueDirection::formatString() { return composeFormat(angleAttributes(true, m_measurement)); }
 
 int KxStValueDirection::setFormatString(const CString& format) {
-  return readDoubleFormat(format, m_measurement, m_unit, m_format);
+  return readFormat(format, m_measurement, m_unit, m_format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 int KxStValueDirection::isFormatStringValid(const CString& format) const {

@@ -100,7 +100,7 @@ int KxStValueCoordinate::promptToValue(const CString& input, double& value) cons
   CString text = input;
   kxp::values::RemoveAll(text, unitAbbreviation());
   bool negative = false;
-  if (!takeTypedSign(text, negative, true)) return 0;
+  if (!kxp::values::TakeTypedSign(*this, text, negative, true)) return 0;
   CString letter = DelimiterLetter(m_delimiter);
   if (letter.IsEmpty()) letter = L"А";
   CString blockText(L"0");
@@ -138,7 +138,7 @@ CString KxStValueCoordinate::formatString() {
 }
 
 int KxStValueCoordinate::setFormatString(const CString& format) {
-  return readDoubleFormat(format, m_unit, m_format, m_delimiter);
+  return readFormat(format, m_unit, m_format, m_delimiter, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 int KxStValueCoordinate::isFormatStringValid(const CString& format) const {

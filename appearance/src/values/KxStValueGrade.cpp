@@ -120,8 +120,13 @@ int KxStValueGrade::promptToValue(const CString& input, double& value) const {
   }
 }
 
-CString KxStValueGrade::formatString() { return composeFormat(enumValueToString(m_format) + L"|" + doubleAttributes()); }
+CString KxStValueGrade::formatString() {
+  return composeFormat(enumValueToString(m_format) + L"|" +
+                       joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output));
+}
 
-int KxStValueGrade::setFormatString(const CString& format) { return readDoubleFormat(format, m_format); }
+int KxStValueGrade::setFormatString(const CString& format) {
+  return readFormat(format, m_format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
+}
 
 int KxStValueGrade::isFormatStringValid(const CString& format) const { return KxStValueGrade().setFormatString(format); }

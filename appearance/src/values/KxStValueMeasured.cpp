@@ -87,9 +87,14 @@ double ToStored(const Unit* unit, double value) {
     return Class().setFormatString(format);                                                    \
   }                                                                                            \
   CString Class::formatString() {                                                              \
-    return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes());               \
+    return composeFormat(enumValueToString(m_unit) + L"|" +                                    \
+                         joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, \
+                                        m_output));                                            \
   }                                                                                            \
-  int Class::setFormatString(const CString& format) { return readDoubleFormat(format, m_unit); } \
+  int Class::setFormatString(const CString& format) {                                          \
+    return readFormat(format, m_unit, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, \
+                      m_output);                                                               \
+  }                                                                                            \
   double Class::valueToUnits(double value) const { return ToDisplay(FindUnit(m_unit), value); } \
   double Class::unitsToValue(double value) const { return ToStored(FindUnit(m_unit), value); }  \
   CString Class::unitAbbreviation() const {                                                    \

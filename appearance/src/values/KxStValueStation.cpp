@@ -71,7 +71,7 @@ CString KxStValueStation::formatString() {
 }
 
 int KxStValueStation::setFormatString(const CString& format) {
-  return readDoubleFormat(format, m_format, m_digit, m_delimiter, m_dropPlus, m_width, m_unit);
+  return readFormat(format, m_format, m_digit, m_delimiter, m_dropPlus, m_width, m_unit, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 int KxStValueStation::isFormatStringValid(const CString& format) const {
@@ -103,7 +103,7 @@ void KxStValueStation::finishParts(Parts& parts, double remainder, double comple
 CString KxStValueStation::blockStation(double x, double blockLength, int digits, const CString& negativeSymbol,
                                        bool symbolSigns) {
   double v = valueToUnits(std::fabs(x));
-  kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
+  kxutStringToDouble(kxp::values::RoundText(v, m_precision, m_rounding), v);
   // A number no block count can hold (past 1e15 blocks, or not finite) is
   // shown as a plain distance: its block count would overflow the integer
   // and write a garbage block number.
@@ -238,7 +238,7 @@ CString KxStValueStation::valueString(double length, KxStStationEquations& equat
 
   // The remainder is rounded after the split and never carries.
   double rounded = r;
-  kxutStringToDouble(roundText(r, m_precision, m_rounding), rounded);
+  kxutStringToDouble(kxp::values::RoundText(r, m_precision, m_rounding), rounded);
   const bool negative = n < 0 || rounded < 0;
   const double magnitude = std::fabs(rounded);
   Parts parts;
@@ -271,7 +271,7 @@ int KxStValueStation::splitPrompt(CString text, const CString& negativeSymbol, b
                                   double& remainder, int digits) const {
   kxp::values::RemoveAll(text, unitAbbreviation());
   if (!negativeSymbol.IsEmpty() && negativeSymbol != L"-") text.Replace(negativeSymbol, L"-");
-  if (!takeTypedSign(text, negative, true)) return 0;
+  if (!kxp::values::TakeTypedSign(*this, text, negative, true)) return 0;
   CString blockText(L"0");
   CString remainderText = text;
   if (m_delimiter == KxSt::kStationCharNone) {

@@ -170,6 +170,19 @@ TEST_F(Placement, CurvePlacementsLocateAndFollowGrips) {
   EXPECT_EQ(so.directionFromPlacement(lId), ZcGeVector2d(1, 0));
 }
 
+TEST_F(Placement, DirectionIsAskedOfTheCurveEvenWithoutALocation) {
+  // A distance beyond the curve's end has no location; the curve is asked
+  // for its direction at the no-location point all the same and answers
+  // with its direction nearest to it.
+  const ZcDbObjectId north =
+      kxp::testing::AppendToModelSpace(PlacementDb(), new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 100, 0)));
+  KxStPlacement beyond = KxStPlacement::newDistance(500, nullptr);
+  EXPECT_TRUE(IsNoLocation(beyond.locationFromPlacement(north)));
+  const ZcGeVector2d d = beyond.directionFromPlacement(north);
+  EXPECT_NEAR(d.x, 0.0, 1e-9);
+  EXPECT_NEAR(d.y, 1.0, 1e-9);
+}
+
 TEST_F(Placement, ModuleConvertersAndTheirRegistry) {
   ASSERT_EQ(KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementStationElevation, &ProfileConverter), 1);
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeSE, &ProfileConverter);

@@ -23,7 +23,6 @@ constexpr const wchar_t* kCommandRecord = L"Command";
 
 // Creates the product dictionary and its empty command record when missing.
 void PrepareCommandRecord(ZcDbDatabase* db) {
-  if (db == nullptr) return;
   ZcDbDictionary* root = nullptr;
   if (db->getNamedObjectsDictionary(root, ZcDb::kForWrite) != Zcad::eOk) return;
   ZcDbDictionary* product = nullptr;
@@ -75,6 +74,9 @@ KxBsBaseApp::~KxBsBaseApp() {
 
 void KxBsBaseApp::deleteWatcher() {
   if (m_pCommandWatcher == nullptr) return;
+  // The watcher's destructor takes it off the editor only. Drawings still
+  // open that it was attached to would call it after it is freed (a crash at
+  // their next change), so it is taken off them first.
   for (std::uint32_t serial : m_attachedDatabases) {
     if (ZcDbDatabase* db = ZcDbDatabase::fromSerialNumber(serial))
       db->removeReactor(static_cast<ZcDbDatabaseReactor*>(m_pCommandWatcher));
@@ -97,8 +99,7 @@ AppRetCode KxBsBaseApp::OnkUnloadAppMsg() {
 }
 
 AppRetCode KxBsBaseApp::OnkLoadDwgMsg() {
-  ZcApDocument* doc = zcDocManager->curDocument();
-  PrepareCommandRecord(doc != nullptr ? doc->database() : nullptr);
+  PrepareCommandRecord(zcDocManager->curDocument()->database());
   ZcDbDatabase* working = zcdbHostApplicationServices()->workingDatabase();
   if (m_pCommandWatcher != nullptr && working != nullptr) {
     m_pCommandWatcher->attachToDatabase();

@@ -3,7 +3,6 @@
 #include <foundation/CKxUiPropColor.h>
 #include <foundation/CKxUiPropInplaceEdit.h>
 #include <foundation/CKxUiPropManager.h>
-#include <foundation/CKxUiTrueColorButton.h>
 #include <foundation/KxBsLayersListCtrl.h>
 #include <foundation/KxBsServices.h>
 
@@ -11,6 +10,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <ed/ColorDialog.h>
 #include <ed/ColorSettings.h>
 
 #include <algorithm>
@@ -157,7 +157,7 @@ void CKxUiPropColor::OnClickButton(CPoint) {
   ZcCmColor chosen = m_color;
   ZcCmColor current;
   current.setRGB(std::uint8_t(m_rgb & 0xFF), std::uint8_t((m_rgb >> 8) & 0xFF), std::uint8_t((m_rgb >> 16) & 0xFF));
-  const bool ok = CKxUiTrueColorButton::RunColorDialog(chosen, m_bAllowMetaColors != 0, current, 7);
+  const bool ok = zcedSetColorDialogTrueColor(chosen, m_bAllowMetaColors != 0, current, 7);
   m_bButtonPressed = FALSE;
   if (ok) {
     SetColor(chosen);

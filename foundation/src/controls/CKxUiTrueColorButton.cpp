@@ -12,25 +12,19 @@ IMPLEMENT_DYNCREATE(CKxUiTrueColorButton, CKxUiBitmapButton)
 namespace {
 
 const wchar_t kVaries[] = L"*VAR*";
-
-CKxUiTrueColorButton::ColorDialog& Dialog() {
-  static CKxUiTrueColorButton::ColorDialog dialog;
-  return dialog;
-}
+// Sent to the owner after the user changed the colour through the dialog.
+constexpr UINT kColorChangedMessage = WM_USER + 100;  // 1124
 
 }  // namespace
 
-void CKxUiTrueColorButton::SetColorDialog(ColorDialog dialog) { Dialog() = std::move(dialog); }
-
-bool CKxUiTrueColorButton::RunColorDialog(ZcCmColor& color, bool allowMeta, const ZcCmColor& layerColor, int tabs) {
-  if (Dialog()) return Dialog()(color, allowMeta, layerColor, tabs);
-  return zcedSetColorDialogTrueColor(color, allowMeta, layerColor, tabs);
-}
+BEGIN_MESSAGE_MAP(CKxUiTrueColorButton, CKxUiBitmapButton)
+ON_WM_SHOWWINDOW()
+ON_CONTROL_REFLECT(BN_CLICKED, &CKxUiTrueColorButton::OnBnClicked)
+END_MESSAGE_MAP()
 
 CKxUiTrueColorButton::CKxUiTrueColorButton() { m_color.setColorIndex(256); }
 
 void CKxUiTrueColorButton::RefreshText() {
-  if (m_hWnd == nullptr) return;
   SetWindowText(m_bVaries ? CString(kVaries) : m_color.colorNameForDisplay());
 }
 
@@ -39,13 +33,13 @@ void CKxUiTrueColorButton::SetColorIndex(int index) {
   else if (index < 0 || index > 256) index = 256;
   m_color.setColorIndex(std::uint16_t(index));
   RefreshText();
-  if (m_hWnd) RedrawWindow();
+  RedrawWindow();
 }
 
 void CKxUiTrueColorButton::SetTrueColor(const ZcCmColor& color) {
   m_color = color;
   RefreshText();
-  if (m_hWnd) RedrawWindow();
+  RedrawWindow();
 }
 
 void CKxUiTrueColorButton::SetAllowMetaColor(int allow) {
@@ -72,50 +66,35 @@ CString CKxUiTrueColorButton::GetColorString() const {
 void CKxUiTrueColorButton::SetColorString(const CString& text) {
   if (text.CompareNoCase(kVaries) == 0) {
     m_bVaries = 1;
-    if (m_hWnd) SetWindowText(kVaries);
+    SetWindowText(kVaries);
     return;
   }
   m_color = KxBsLayersListCtrl::ColorFromText(text);
   RefreshText();
-  if (m_hWnd) RedrawWindow();
+  RedrawWindow();
 }
 
 void CKxUiTrueColorButton::OnBnClicked() {
   ZcCmColor chosen = m_color;
   const ZcCmColor layerColour;
-  if (!RunColorDialog(chosen, m_bAllowMeta != 0, layerColour, 7)) return;
+  if (!zcedSetColorDialogTrueColor(chosen, m_bAllowMeta != 0, layerColour, 7)) return;
   if (chosen == m_color) return;
   m_color = chosen;
   m_bVaries = 0;
   RefreshText();
   RedrawWindow();
   CWnd* owner = GetOwner() != nullptr ? GetOwner() : GetParent();
-  if (owner != nullptr) owner->SendMessage(kColorChanged, reinterpret_cast<WPARAM>(this), 0);
+  owner->SendMessage(kColorChangedMessage, reinterpret_cast<WPARAM>(this), 0);
 }
 
-BOOL CKxUiTrueColorButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-    OnBnClicked();
-    if (pResult) *pResult = 0;
-    return TRUE;  // the parent's own handling of the click does not run
-  }
-  return CKxUiBitmapButton::OnChildNotify(message, wParam, lParam, pResult);
-}
-
-BOOL CKxUiTrueColorButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_SHOWWINDOW) {
-    const BOOL handled = CKxUiBitmapButton::OnWndMsg(message, wParam, lParam, pResult);
-    RefreshText();
-    return handled;
-  }
-  return CKxUiBitmapButton::OnWndMsg(message, wParam, lParam, pResult);
+void CKxUiTrueColorButton::OnShowWindow(BOOL show, UINT status) {
+  CKxUiBitmapButton::OnShowWindow(show, status);
+  RefreshText();
 }
 
 void CKxUiTrueColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
-  if (dis == nullptr) return;
   CKxUiBitmapButton::DrawItem(dis);
   CDC* dc = CDC::FromHandle(dis->hDC);
-  if (dc == nullptr) return;
   CRect r;
   GetClientRect(&r);
   r.DeflateRect(3, 3);

@@ -398,6 +398,11 @@ ZcDbDictionary* OpenProductDictionary(ZcDbDatabase* db, ZcDb::OpenMode mode) {
 
 }  // namespace
 
+// The base application with its watcher field in view.
+struct WatchedBaseApp : KxBsBaseApp {
+  KxBsCommandWatcherReactor* watcher() const { return m_pCommandWatcher; }
+};
+
 TEST(KxBsBaseAppTest, NamesItselfAndItsOneDependency) {
   KxBsBaseApp app;
   EXPECT_STREQ(app.GetModuleName(), L"KxFoundation");
@@ -409,13 +414,13 @@ TEST(KxBsBaseAppTest, NamesItselfAndItsOneDependency) {
 
 TEST(KxBsBaseAppTest, WatcherLivesFromInitToUnloadAndDrawingsGetTheCommandRecord) {
   ZcApDocument* doc = OpenDrawing();
-  KxBsBaseApp app;
-  EXPECT_EQ(app.commandWatcher(), nullptr);
+  WatchedBaseApp app;
+  EXPECT_EQ(app.watcher(), nullptr);
   // Before kInitAppMsg there is no watcher to attach: loading still prepares the record.
   EXPECT_EQ(app.zcrxEntryPoint(kLoadDwgMsg, nullptr), kRetOK);
   int packet = 0;
   EXPECT_EQ(app.zcrxEntryPoint(kInitAppMsg, &packet), kRetOK);
-  EXPECT_NE(app.commandWatcher(), nullptr);
+  EXPECT_NE(app.watcher(), nullptr);
   EXPECT_EQ(app.zcrxEntryPoint(kLoadDwgMsg, nullptr), kRetOK);
 
   ZcDbDictionary* product = OpenProductDictionary(doc->database(), ZcDb::kForRead);
@@ -444,8 +449,42 @@ TEST(KxBsBaseAppTest, WatcherLivesFromInitToUnloadAndDrawingsGetTheCommandRecord
   product->close();
 
   EXPECT_EQ(app.zcrxEntryPoint(kUnloadAppMsg, nullptr), kRetOK);
-  EXPECT_EQ(app.commandWatcher(), nullptr);
+  EXPECT_EQ(app.watcher(), nullptr);
   CloseDrawings();
+}
+
+TEST(KxBsBaseAppTest, UnloadWithADrawingStillOpenLeavesNoWatcherInIt) {
+  // The module unloads while a drawing it prepared is still open (no
+  // kUnloadDwgMsg first); the drawing is then changed. A watcher freed but
+  // left in the drawing's reactor list would be called by that change and
+  // crash the process, so this runs in a child that must end normally.
+  ASSERT_EQ(zcDocManager->curDocument(), nullptr);
+  EXPECT_EXIT(
+      {
+        ZcApDocument* doc = OpenDrawing();
+        auto* app = new KxBsBaseApp();
+        int packet = 0;
+        bool ok = app->zcrxEntryPoint(kInitAppMsg, &packet) == kRetOK;
+        ok = ok && app->zcrxEntryPoint(kLoadDwgMsg, nullptr) == kRetOK;
+        ok = ok && app->zcrxEntryPoint(kUnloadAppMsg, nullptr) == kRetOK;
+        delete app;
+        // Memory of the freed watcher is reused meanwhile.
+        std::vector<std::unique_ptr<char[]>> churn;
+        for (int i = 0; i < 64; ++i) churn.push_back(std::make_unique<char[]>(16 + i));
+        for (int i = 0; i < 3 && ok; ++i) {
+          ZcDbDictionary* root = nullptr;
+          ok = doc->database()->getNamedObjectsDictionary(root, ZcDb::kForWrite) == Zcad::eOk;
+          if (!ok) break;
+          auto* x = new ZcDbXrecord();
+          ZcDbObjectId id;
+          ok = root->setAt(CString(L"FNDAFTERUNLOAD") + CString(std::to_wstring(i).c_str()), x, id) == Zcad::eOk;
+          x->close();
+          root->close();
+        }
+        CloseDrawings();
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KxBsBaseAppTest, ProductDictionaryWithoutRecordGetsOnlyTheRecord) {

@@ -4,6 +4,7 @@
 #include <foundation/CKxUiTrueColorButton.h>
 
 #include <db/CmColorNames.h>
+#include <ed/ColorDialog.h>
 #include <ed/ColorSettings.h>
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>
@@ -16,6 +17,8 @@
 
 namespace {
 
+constexpr UINT kColorChanged = 1124;  // WM_USER + 100, to the owner
+
 CString NameOf(int index) {
   ZcCmColor c;
   c.setColorIndex(std::uint16_t(index));
@@ -27,7 +30,7 @@ public:
   std::vector<WPARAM> changes;
   int clickCommands = 0;
   BOOL OnWndMsg(UINT m, WPARAM w, LPARAM l, LRESULT* r) override {
-    if (m == CKxUiTrueColorButton::kColorChanged) changes.push_back(w);
+    if (m == kColorChanged) changes.push_back(w);
     return CFrameWnd::OnWndMsg(m, w, l, r);
   }
   afx_msg void OnButton() { ++clickCommands; }
@@ -46,7 +49,6 @@ protected:
     ASSERT_TRUE(button_.Create(L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 150, 34), &frame_, 66));
   }
   void TearDown() override {
-    CKxUiTrueColorButton::SetColorDialog({});
     kxp::SetModalDialogDriver({});
     kxp::ClearColorBooks();
     button_.DestroyWindow();
@@ -148,20 +150,44 @@ TEST_F(TrueColorTest, ClickOpensTheDialogAndReportsAChange) {
 }
 
 TEST_F(TrueColorTest, DialogReceivesTheMetaFlagAndTabs) {
-  bool allow = true;
-  int tabs = 0;
-  CKxUiTrueColorButton::SetColorDialog([&](ZcCmColor& c, bool a, const ZcCmColor&, int t) {
-    allow = a;
-    tabs = t;
-    c.setRGB(1, 2, 3);
-    return true;
+  ASSERT_TRUE(kxp::AddColorBookColor(L"Книга", L"Морской", 0, 80, 160));
+  std::vector<kxp::ModalDialogRequest> asked;
+  const wchar_t* typed = L"1,2,3";
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    asked.push_back(r);
+    return kxp::ModalDialogAnswer::Press(typed);
   });
   button_.SetAllowMetaColor(0);
+  const int before = kxp::LastColorDialogCall().calls;
   Click();
-  EXPECT_FALSE(allow);
-  EXPECT_EQ(7, tabs);
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_EQ(before + 1, kxp::LastColorDialogCall().calls);
+  EXPECT_FALSE(kxp::LastColorDialogCall().allowMetaColor);
+  EXPECT_EQ(7, kxp::LastColorDialogCall().tabs);
+  EXPECT_EQ(1, kxp::LastColorDialogCall().color.colorIndex());  // a copy of the button's colour
+  EXPECT_EQ(ZcCmColor(), kxp::LastColorDialogCall().curLayerColor);
+  // No ByBlock and ByLayer on offer.
+  EXPECT_EQ(L"1", asked[0].entries.front());
+  // The true-colour tab is open: an RGB colour is taken.
   EXPECT_EQ(2, button_.GetTrueColor().green());
   EXPECT_EQ(1u, frame_.changes.size());
+  // So is the colour-book tab.
+  typed = L"Книга|Морской";
+  Click();
+  EXPECT_EQ(CString(L"Книга|Морской"), button_.GetColorString());
+  EXPECT_EQ(2u, frame_.changes.size());
+}
+
+TEST_F(TrueColorTest, ShowingTheButtonRefreshesItsText) {
+  button_.SetColorIndex(5);
+  button_.SetWindowText(L"stale");
+  button_.ShowWindow(SW_HIDE);
+  button_.ShowWindow(SW_SHOW);
+  EXPECT_EQ(NameOf(5), Text());
+  button_.SetVarValue(1);
+  button_.SetWindowText(L"stale");
+  button_.ShowWindow(SW_HIDE);
+  EXPECT_EQ(CString(L"*VAR*"), Text());
 }
 
 TEST_F(TrueColorTest, SwatchShowsTheColourOfTheIndex) {

@@ -10,7 +10,6 @@
 #include <foundation/CKxUiPropLineWeight.h>
 #include <foundation/CKxUiPropManager.h>
 #include <foundation/CKxUiPropTextStyle.h>
-#include <foundation/CKxUiTrueColorButton.h>
 
 #include "FoundationTestSupport.h"
 #include "PropItemFields.h"
@@ -28,6 +27,7 @@
 #include <mfc/Controls.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
+#include <ed/ColorDialog.h>
 #include <mfc/ModalDriver.h>
 
 #include <gtest/gtest.h>
@@ -89,7 +89,6 @@ protected:
     frame_.DestroyWindow();
     kxp::PumpMessages();
     kxp::SetModalDialogDriver({});
-    CKxUiTrueColorButton::SetColorDialog({});
     CloseDrawings();
   }
   void MakeGrid(std::vector<CKxUiProp*> items, CRect rect = CRect(10, 10, 360, 260)) {
@@ -244,13 +243,12 @@ TEST_F(DrawingItems, TheColourButtonOpensTheTrueColourDialog) {
   bool allowMeta = true;
   int tabs = 0;
   DWORD offered = 0;
-  CKxUiTrueColorButton::SetColorDialog([&](ZcCmColor& c, bool meta, const ZcCmColor& current, int t) {
-    allowMeta = meta;
-    tabs = t;
-    offered = CKxUiPropColor::AcadToRGB(current);
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest&) {
+    allowMeta = kxp::LastColorDialogCall().allowMetaColor;
+    tabs = kxp::LastColorDialogCall().tabs;
+    offered = CKxUiPropColor::AcadToRGB(kxp::LastColorDialogCall().curLayerColor);
     EXPECT_TRUE(fndtest::ButtonPressed(colour));
-    c = Index(5);
-    return true;
+    return kxp::ModalDialogAnswer::Press(L"5");
   });
   PressButton(colour);
   EXPECT_FALSE(allowMeta);
@@ -261,7 +259,7 @@ TEST_F(DrawingItems, TheColourButtonOpensTheTrueColourDialog) {
   EXPECT_FALSE(fndtest::ButtonPressed(colour));
   EXPECT_EQ(1, frame_.changes) << "the grid reports the changed text";
 
-  CKxUiTrueColorButton::SetColorDialog([](ZcCmColor&, bool, const ZcCmColor&, int) { return false; });
+  kxp::SetModalDialogDriver([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::Cancel(); });
   PressButton(colour);
   EXPECT_EQ(5, colour->GetAcadColor().colorIndex()) << "cancel changes nothing";
 }

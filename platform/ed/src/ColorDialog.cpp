@@ -21,10 +21,24 @@ bool ColourFromText(ZcCmColor& color, const std::wstring& text, int tabs) {
   return false;
 }
 
+kxp::ColorDialogCall& LastCall() {
+  static kxp::ColorDialogCall call;
+  return call;
+}
+
 }  // namespace
 
+const kxp::ColorDialogCall& kxp::LastColorDialogCall() { return LastCall(); }
+
 bool zcedSetColorDialogTrueColor(ZcCmColor& color, bool allowMetaColor, const ZcCmColor& curLayerColor, int tabs) {
-  (void)curLayerColor;  // only shown on the ByLayer swatch, which nobody sees here
+  // ByLayer's colour is only shown on the ByLayer swatch, which nobody sees
+  // here; it is kept for tests with the other arguments.
+  kxp::ColorDialogCall& call = LastCall();
+  call.color = color;
+  call.allowMetaColor = allowMetaColor;
+  call.curLayerColor = curLayerColor;
+  call.tabs = tabs;
+  ++call.calls;
   tabs &= kZcColorDialogIndexTab | kZcColorDialogTrueColorTab | kZcColorDialogColorBookTab;
   if (tabs == 0) tabs = kZcColorDialogIndexTab | kZcColorDialogTrueColorTab | kZcColorDialogColorBookTab;
 

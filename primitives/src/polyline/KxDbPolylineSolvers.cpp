@@ -67,7 +67,7 @@ void KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3
 
 void KxDbPolyline::updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d& direction, bool atStart) {
   assertWriteEnabled();
-  if (segment == nullptr || segment->type() != KxRsPolyEntity::kCurve) return;
+  if (segment->type() != KxRsPolyEntity::kCurve) return;
   auto* c = static_cast<KxRsPolyEntityCurve*>(segment);
   // Where the ends and the direction give no tangent arc (the direction runs
   // along the chord, or across it as for a half circle) the arc stays as it

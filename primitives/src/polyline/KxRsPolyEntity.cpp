@@ -12,6 +12,8 @@
 #include <dbent/Line.h>
 #include <dbent/Polyline.h>
 #include <dbent/Spline.h>
+#include <ge/GeTol.h>
+#include <ge/LinearEnt3d.h>
 #include <ge/Point2d.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
@@ -404,19 +406,21 @@ void KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const Zc
 
 bool KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2,
                                    const ZcGeVector3d& tangent, int atFirst) {
-  const ZcGePoint3d k = atFirst ? flat(p1) : flat(p2);
+  // k, the point of tangency, and the tangent are taken as given; the chord's
+  // perpendicular bisector runs through the chord's midpoint set to z 0. Lines
+  // meet within the point tolerance widened to the rounding of the
+  // coordinates (survey coordinates).
+  const ZcGePoint3d k = atFirst ? p1 : p2;
   const ZcGePoint3d mid((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0.0);
-  const ZcGeVector3d bis = perp(p2 - p1);
-  const ZcGeVector3d t = flat(tangent);
+  const ZcGeLine3d bisector(mid, (p2 - p1).perpVector());
+  ZcGeTol meet = ZcGeContext::gTol;
+  meet.setEqualPoint(roundingTol({p1, p2}));
   ZcGePoint3d c, q;
-  if (!lineLine(k, perp(t), mid, bis, c)) return false;
-  if (!lineLine(k, t, mid, bis, q)) return false;
-  const double r = planDist(c, p1);
-  // A zero radius (the ends coincide) is no arc: its middle point would be
-  // its centre and every direction taken from it undefined.
-  if (!(r > 0.0)) return false;
+  if (!ZcGeLine3d(k, tangent.perpVector()).intersectWith(bisector, c, meet)) return false;
+  if (!ZcGeLine3d(k, tangent).intersectWith(bisector, q, meet)) return false;
+  const double r = c.distanceTo(p1);
   const ZcGeVector3d u = unit(q - c);
-  const ZcGePoint3d m = (q - k).dotProduct(t) > 0.0 ? c + r * u : c - r * u;
+  const ZcGePoint3d m = (q - k).dotProduct(tangent) > 0.0 ? c + r * u : c - r * u;
   const double a1 = ucsAngle(p1 - c), a2 = ucsAngle(p2 - c);
   arc.setCenter(c);
   arc.setNormal(kxutGetUcsNormal());

@@ -72,6 +72,15 @@ TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
   pl.getDbArc(keep, P3(0, 0, 0), P3(10, 0, 0), V3(0, 1, 0), true);
   EXPECT_EQ(keep.center(), P3(1, 2, 0));
   EXPECT_EQ(keep.radius(), 3.0);
+  // Raised ends: the bisector lies at z 0 and the lines through the raised
+  // point of tangency pass above it, so they do not meet: no arc.
+  pl.getDbArc(keep, P3(0, 0, 5), P3(10, 10, 5), V3(1, 0, 0), true);
+  EXPECT_EQ(keep.center(), P3(1, 2, 0));
+  EXPECT_EQ(keep.radius(), 3.0);
+  // A point of tangency at z 0 with the other end raised still meets it.
+  ZcDbArc mixed;
+  pl.getDbArc(mixed, P3(0, 0, 0), P3(10, 10, 5), V3(1, 0, 0), true);
+  prtest::ExpectNear(mixed.center(), P3(0, 10, 0), 1e-6);
   // Three-point arc: clockwise points give the reversed host arc.
   ZcDbArc three;
   pl.getDbArc(three, P3(10, 0, 0), P3(0, -10, 0), P3(-10, 0, 0));

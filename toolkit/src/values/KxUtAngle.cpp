@@ -45,9 +45,9 @@ void kxutDgrMntSndToDgr(int degrees, int minutes, double seconds, double& result
   text.Format(L"%sd%s'%s\"", kxutIntToStr(std::abs(degrees), 0).GetString(), kxutIntToStr(minutes, 0).GetString(),
               kxutDoubleToStr(seconds, 10, TRUE).GetString());
   ads_real radians = 0.0;
-  if (zcdbAngToF(text.GetString(), 1, &radians) != RTNORM) return;
+  zcdbAngToF(text.GetString(), 1, &radians);
   wchar_t buffer[100] = {};
-  if (zcdbAngToS(radians, 0, 10, buffer, 100) != RTNORM) return;
+  zcdbAngToS(radians, 0, 10, buffer, 100);
   const double value = kxut::Wtof(buffer);
   result = degrees < 0 ? -value : value;
 }
@@ -57,20 +57,16 @@ void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
   // (an angle between -1 and 0 degrees has 0 whole degrees and so no sign).
   const double r = degrees * std::numbers::pi / 180.0;
   wchar_t buffer[100] = {};
-  if (zcdbAngToS(std::fabs(r), 1, 10, buffer, 100) != RTNORM) return;
+  zcdbAngToS(std::fabs(r), 1, 10, buffer, 100);
   CString text(buffer);
   const int dPos = text.Find(L'd');
-  if (dPos < 0) return;
   d = static_cast<int>(std::trunc(kxut::Wtof(text.Left(dPos).GetString())));
   if (r < 0) d = -d;
   text = text.Mid(dPos + 1);
   const int mPos = text.Find(L'\'');
-  m = 0;
-  if (mPos >= 0) {
-    m = static_cast<int>(std::trunc(kxut::Wtof(text.Left(mPos).GetString())));
-    text = text.Mid(mPos + 1);
-  }
-  if (!text.IsEmpty() && text[text.GetLength() - 1] == L'"') text.Truncate(text.GetLength() - 1);
+  m = static_cast<int>(std::trunc(kxut::Wtof(text.Left(mPos).GetString())));
+  text = text.Mid(mPos + 1);
+  text = text.Left(text.GetLength() - 1);  // the double quote mark
   s = kxut::Wtof(text.GetString());
 }
 
@@ -82,6 +78,10 @@ double kxutDgrMntSndToDgr2(int degrees, int minutes, double seconds, double& res
 int kxutDgrToDgrMntSnd2(double degrees, int& d, int& m, double& s) {
   // The routine writes the parts through the caller's references; a value it
   // cannot split leaves them as they were. The carries follow either way.
+  // For an angle between -1 and 0 degrees the routine hands the sign to the
+  // minutes, or to the seconds when the minutes are 0 too: with whole degrees
+  // of 0 and positive minutes and seconds, -0.5 would split like +0.5 and
+  // read back through kxutDgrMntSndToDgr2 with the wrong sign.
   KxMtRedirect::JM_GRMS(&degrees, &d, &m, &s);
   if (isEqual(s, 60.0, ZcGeContext::gTol)) {
     s = 0.0;

@@ -75,6 +75,28 @@ TEST(Dms, ThroughMathematicsRoutines) {
   }
 }
 
+TEST(Dms, AnglesBelowOneDegreeKeepTheirSignThroughTheRoutines) {
+  // Whole degrees of 0 cannot carry a minus sign: the split hands it to the
+  // minutes, or to the seconds when the minutes are 0, so that reading the
+  // parts back gives the angle itself and not its mirror.
+  struct Case {
+    double degrees;
+    int d, m;
+    double s;
+  } cases[] = {{-0.5, 0, -30, 0.0}, {-0.0125, 0, 0, -45.0}, {-0.75 - 3.0 / 3600, 0, -45, 3.0}};
+  for (const Case& c : cases) {
+    int d = 99, m = 99;
+    double s = 99;
+    kxutDgrToDgrMntSnd2(c.degrees, d, m, s);
+    EXPECT_EQ(d, c.d) << c.degrees;
+    EXPECT_EQ(m, c.m) << c.degrees;
+    EXPECT_NEAR(s, c.s, 1e-6) << c.degrees;
+    double back = 0;
+    kxutDgrMntSndToDgr2(d, m, s, back);
+    EXPECT_NEAR(back, c.degrees, 1e-9) << c.degrees;
+  }
+}
+
 TEST(Dms, CarriesAfterTheSplit) {
   int d = 0, m = 0;
   double s = 0;

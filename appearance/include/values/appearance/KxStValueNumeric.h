@@ -111,32 +111,12 @@ public:
   void setOutput(KxSt::OutputType value) { m_output = value; }
 
 protected:
-  // A number rounded by the precision and a rounding mode, as decimal text
-  // with exactly `precision` decimals (no point for 0); an empty text for a
-  // mode outside the enumeration. Shared by the station and angle kinds.
-  static CString roundText(double value, int precision, int rounding);
   // The digits of a number that is not negative, after rounding and
   // dropping the decimals of a whole number.
-  CString roundValue(double value) const;
+  CString roundValue(double value);
   // Reads P, R, S, A, E, O out of the list (the first known attribute of
   // each letter); 0 and nothing changed when anything is left over.
   int setFormat(CStringArray& attributes);
-  // "P..|R..|S..|A..|E..|O.." of the current settings.
-  CString doubleAttributes() const;
-  // setFormatString() of a kind with settings of its own: `own` (taken in
-  // this order) and then the real-number settings, or 0 and nothing changed.
-  template <class... Own>
-  int readDoubleFormat(const CString& format, Own&... own) {
-    return readFormat(format, own..., m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
-  }
-  // Takes the sign off a typed number: the brackets of sign b, then (when
-  // `minusBehind`) the "-" written behind it under sign s_a, then a leading
-  // "-"; with `decimalComma`, a decimal comma under decimal character c
-  // becomes a point. 0 when nothing is left of the text.
-  int takeTypedSign(CString& text, bool& negative, bool minusBehind, bool decimalComma = true) const;
-  // The sign and decimal character rules applied to the text of a number
-  // whose sign is that of `x`.
-  CString decorate(CString text, double x) const;
 
   KxSt::PrecisionType m_precision = KxSt::kPrecision2;
   KxSt::RoundingType m_rounding = KxSt::kRoundNormal;

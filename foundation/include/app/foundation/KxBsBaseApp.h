@@ -29,16 +29,17 @@ public:
   const CStringArray& GetModuleDependencies() override;
   void RegisterCommandObjects() override;
 
-  // The watcher; null before kInitAppMsg and after kUnloadAppMsg.
-  KxBsCommandWatcherReactor* commandWatcher() const { return m_pCommandWatcher; }
+protected:
+  // The command watcher, owned; null before kInitAppMsg and after kUnloadAppMsg.
+  KxBsCommandWatcherReactor* m_pCommandWatcher;
 
 private:
   // Takes the watcher off every drawing it is still attached to, then deletes it.
   void deleteWatcher();
 
-  KxBsCommandWatcherReactor* m_pCommandWatcher;
   // Serial numbers of the databases the watcher was attached to and not yet
-  // detached from: a watcher deleted while still attached to a drawing would
-  // be called by that drawing after it was freed.
+  // detached from. Deleting the watcher alone leaves it in the reactor list
+  // of a drawing that is still open when the module unloads, and the next
+  // change to that drawing calls the freed watcher and crashes the host.
   std::vector<std::uint32_t> m_attachedDatabases;
 };

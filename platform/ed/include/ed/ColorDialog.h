@@ -29,3 +29,19 @@ bool zcedSetColorDialogTrueColor(ZcCmColor& color, bool allowMetaColor, const Zc
 // The index-colour dialog alone: `color` is 0 (ByBlock) to 256 (ByLayer);
 // `curLayerColor` is the index ByLayer stands for. True when confirmed.
 bool zcedSetColorDialog(int& color, bool allowMetaColor, int curLayerColor);
+
+namespace kxp {
+
+// What the colour dialog was last opened with, for tests: the colour passed
+// in, the two flags and the colour ByLayer stands for (which no user sees
+// here). `calls` counts the openings since the start of the process.
+struct ColorDialogCall {
+  ZcCmColor color;
+  bool allowMetaColor = false;
+  ZcCmColor curLayerColor;
+  int tabs = 0;
+  int calls = 0;
+};
+const ColorDialogCall& LastColorDialogCall();
+
+}  // namespace kxp
