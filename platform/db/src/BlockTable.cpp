@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cwchar>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Entity.h>
+#include <db/LineWeights.h>
 #include <db/Resbuf.h>
 #include <db/SymbolNames.h>
 #include <rx/SysRegistry.h>
@@ -44,10 +47,19 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTable, L"AcDbBlockTable", ZcDbSymbolTable
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTableRecord, L"AcDbBlockTableRecord", ZcDbSymbolTableRecord, L"BLOCK_RECORD")
 
 namespace {
-// Version 2 adds the layers of the begin and end entities; a block whose
-// begin and end are on layer "0" is still written as version 1.
-constexpr std::uint32_t kBlockVersion = 2;
+// Version 2 adds the layers of the begin and end entities; version 3 the
+// external-reference flag, the begin's colour and line weight, the preview
+// picture and the kept references. A record is written in the oldest
+// version that holds its values: one whose begin and end are on layer "0"
+// and whose other values are the defaults is still written as version 1,
+// so drawings without them keep their bytes.
+constexpr std::uint32_t kBlockVersion = 3;
+constexpr std::uint32_t kBlockVersionWithLayers = 2;
 constexpr std::uint32_t kBlockVersionWithoutLayers = 1;
+// A preview picture longer than this is no picture (a damaged count).
+constexpr std::uint32_t kMaxPreviewBytes = 1u << 24;
+// Bytes of a 310 group of a DXF file, as other writers chunk binary data.
+constexpr std::size_t kDxfChunkBytes = 127;
 
 std::atomic<std::uint64_t> gNextEntityListSerial{1};
 
@@ -56,6 +68,14 @@ int sharedPrefix(const ZcDbObjectIdArray& a, const ZcDbObjectIdArray& b) {
   int i = 0;
   while (i < n && a[i] == b[i]) ++i;
   return i;
+}
+
+// An id that names an object of the database (not erased): the kept
+// references that go into a file.
+bool namesLiveObject(const ZcDbObjectId& id, const ZcDbDatabase* db) {
+  const kxp::DbStub* s = id.stub();
+  return s != nullptr && s->object != nullptr && !s->erased && !s->unappended && db != nullptr && s->db == db &&
+         !s->handle.isNull();
 }
 
 bool isLayoutName(const CString& folded) {
@@ -252,7 +272,7 @@ bool ZcDbBlockTableRecord::isRenamable() const {
 std::int16_t ZcDbBlockTableRecord::dxfFlags() const {
   std::int16_t f = 0;
   if (mAnonymous) f |= 1;
-  if (!mPathName.IsEmpty()) f |= 4;
+  if (mXref) f |= 4;
   return f;
 }
 
@@ -440,6 +460,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::pathName(const wchar_t*& pPath) const {
 Zcad::ErrorStatus ZcDbBlockTableRecord::setPathName(const wchar_t* pathStr) {
   assertWriteEnabled();
   mPathName = pathStr ? pathStr : L"";
+  mXref = !mPathName.IsEmpty();
   return Zcad::eOk;
 }
 
@@ -466,7 +487,44 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::setLayoutId(ZcDbObjectId layoutId) {
 
 bool ZcDbBlockTableRecord::isFromExternalReference() const {
   assertReadEnabled();
-  return !mPathName.IsEmpty();
+  return mXref;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setFromExternalReference(bool xref) {
+  assertWriteEnabled();
+  mXref = xref;
+  return Zcad::eOk;
+}
+
+bool ZcDbBlockTableRecord::hasPreviewIcon() const {
+  assertReadEnabled();
+  return !mPreview.empty();
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::getPreviewIcon(PreviewIcon& previewIcon) const {
+  assertReadEnabled();
+  previewIcon = mPreview;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setPreviewIcon(const PreviewIcon& previewIcon) {
+  if (previewIcon.size() > kMaxPreviewBytes) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mPreview = previewIcon;
+  return Zcad::eOk;
+}
+
+ZcDbObjectIdArray ZcDbBlockTableRecord::keptBlockReferenceIds() const {
+  assertReadEnabled();
+  return mKeptReferences;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setKeptBlockReferenceIds(const ZcDbObjectIdArray& ids) {
+  assertWriteEnabled();
+  mKeptReferences.setLogicalLength(0);
+  for (const ZcDbObjectId& id : ids)
+    if (!id.isNull()) mKeptReferences.append(id);
+  return Zcad::eOk;
 }
 
 // Answered from the block's contents, so it follows appends and erasures
@@ -504,6 +562,29 @@ ZcDbObjectId ZcDbBlockTableRecord::blockEndLayerId() const {
 Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockEndLayerId(ZcDbObjectId layerId) {
   assertWriteEnabled();
   mEndLayerId = layerId;
+  return Zcad::eOk;
+}
+
+ZcCmColor ZcDbBlockTableRecord::blockBeginColor() const {
+  assertReadEnabled();
+  return mBeginColor;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockBeginColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  mBeginColor = color;
+  return Zcad::eOk;
+}
+
+ZcDb::LineWeight ZcDbBlockTableRecord::blockBeginLineWeight() const {
+  assertReadEnabled();
+  return static_cast<ZcDb::LineWeight>(mBeginLineWeight);
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockBeginLineWeight(ZcDb::LineWeight weight) {
+  if (!kxp::IsAssignableLineWeight(weight)) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mBeginLineWeight = static_cast<std::int16_t>(weight);
   return Zcad::eOk;
 }
 
@@ -570,8 +651,15 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::subErase(bool erasing) {
 Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  const bool layers = !mBeginLayerId.isNull() || !mEndLayerId.isNull();
-  filer->writeUInt32(layers ? kBlockVersion : kBlockVersionWithoutLayers);
+  // A drawing file names no erased object: its references are left out.
+  ZcDbObjectIdArray kept;
+  for (const ZcDbObjectId& id : mKeptReferences)
+    if (filer->filerType() != ZcDb::kFileFiler || namesLiveObject(id, database())) kept.append(id);
+  // Versions 1 and 2 take a block with a path for an external reference.
+  const bool extras = mXref != !mPathName.IsEmpty() || !(mBeginColor == ZcCmColor()) ||
+                      mBeginLineWeight != ZcDb::kLnWtByLayer || !mPreview.empty() || !kept.isEmpty();
+  const bool layers = extras || !mBeginLayerId.isNull() || !mEndLayerId.isNull();
+  filer->writeUInt32(extras ? kBlockVersion : layers ? kBlockVersionWithLayers : kBlockVersionWithoutLayers);
   filer->writePoint3d(mOrigin);
   filer->writeString(mComments);
   filer->writeString(mPathName);
@@ -582,6 +670,16 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const 
   if (layers) {
     filer->writeHardPointerId(mBeginLayerId);
     filer->writeHardPointerId(mEndLayerId);
+  }
+  if (extras) {
+    filer->writeBool(mXref);
+    mBeginColor.dwgOut(filer);
+    filer->writeUInt8(mBeginColor.indexBesideRGB());
+    filer->writeInt16(mBeginLineWeight);
+    filer->writeUInt32(static_cast<std::uint32_t>(mPreview.size()));
+    if (!mPreview.empty()) filer->writeBytes(mPreview.data(), mPreview.size());
+    filer->writeUInt32(static_cast<std::uint32_t>(kept.length()));
+    for (const ZcDbObjectId& id : kept) filer->writeSoftPointerId(id);
   }
   if (filer->filerType() == ZcDb::kUndoFiler) return undoFileOutEntities(filer);
   // A drawing file holds no erased entity, so its list names none.
@@ -614,11 +712,45 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt16(&units);
   filer->readBool(&explodable);
   filer->readBool(&uniform);
-  // An older record has its begin and end on layer "0".
+  // An older record has its begin and end on layer "0", and is an external
+  // reference when it has a path.
   ZcDbHardPointerId beginLayer, endLayer;
   if (version >= 2) {
     filer->readHardPointerId(&beginLayer);
     filer->readHardPointerId(&endLayer);
+  }
+  bool xref = !path.IsEmpty();
+  ZcCmColor beginColor;
+  std::int16_t beginWeight = ZcDb::kLnWtByLayer;
+  PreviewIcon preview;
+  ZcDbObjectIdArray kept;
+  if (version >= 3) {
+    std::uint8_t indexBeside = 0;
+    std::uint32_t bytes = 0, refs = 0;
+    filer->readBool(&xref);
+    beginColor.dwgIn(filer);
+    filer->readUInt8(&indexBeside);
+    filer->readInt16(&beginWeight);
+    filer->readUInt32(&bytes);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (bytes > kMaxPreviewBytes || (indexBeside != 0 && beginColor.setIndexBesideRGB(indexBeside) != Zcad::eOk) ||
+        !kxp::IsAssignableLineWeight(beginWeight)) {
+      filer->setFilerStatus(Zcad::eFilerError);
+      return filer->filerStatus();
+    }
+    preview.resize(bytes);
+    if (bytes != 0) filer->readBytes(preview.data(), bytes);
+    filer->readUInt32(&refs);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (refs > kxp::kMaxStreamRecords) {
+      filer->setFilerStatus(Zcad::eFilerError);
+      return filer->filerStatus();
+    }
+    for (std::uint32_t i = 0; i < refs && filer->filerStatus() == Zcad::eOk; ++i) {
+      ZcDbSoftPointerId id;
+      filer->readSoftPointerId(&id);
+      if (!id.isNull()) kept.append(id);
+    }
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (units < 0 || units > ZcDb::kUnitsMax) {
@@ -666,26 +798,49 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
   mLayoutId = layoutId;
   mBeginLayerId = beginLayer;
   mEndLayerId = endLayer;
+  mXref = xref;
+  mBeginColor = beginColor;
+  mBeginLineWeight = beginWeight;
+  mPreview = std::move(preview);
+  mKeptReferences = kept;
   mInsertUnits = units;
   mExplodable = explodable;
   mUniformScaling = uniform;
   return Zcad::eOk;
 }
 
-// DXF: the BLOCK_RECORD entry (name, layout, units, explodability, scaling).
-// The origin, description, path and the begin's layer travel with the BLOCK
-// entity of the BLOCKS section (the end's layer with ENDBLK), the
-// attribute-definition flag (2) follows the block's contents, and the
-// entities go as entities owned by the block.
+// DXF: the BLOCK_RECORD entry (name, layout, the kept references between
+// "{BLKREFS" and "}" as 331 groups, units, explodability, scaling, the
+// preview picture as 310 chunks). The origin, description, path, the
+// external-reference flag and the begin's layer, colour and line weight
+// travel with the BLOCK entity of the BLOCKS section (the end's layer with
+// ENDBLK), the attribute-definition flag (2) follows the block's contents,
+// and the entities go as entities owned by the block.
 Zcad::ErrorStatus ZcDbBlockTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbBlockTableRecord");
   filer->writeString(ZcDb::kDxfSymTableRecName, getName());
   filer->writeObjectId(ZcDb::kDxfHardPointerId, mLayoutId);
+  // Only references to objects the file holds: a reference whose object is
+  // gone would name a handle the file does not define.
+  ZcDbObjectIdArray kept;
+  for (const ZcDbObjectId& id : mKeptReferences)
+    if (namesLiveObject(id, database())) kept.append(id);
+  if (!kept.isEmpty()) {
+    filer->writeString(ZcDb::kDxfControlString, L"{BLKREFS");
+    for (const ZcDbObjectId& id : kept) filer->writeObjectId(static_cast<ZcDb::DxfCode>(331), id);
+    filer->writeString(ZcDb::kDxfControlString, L"}");
+  }
   filer->writeInt16(ZcDb::kDxfInt16, mInsertUnits);
   filer->writeInt8(ZcDb::kDxfInt8, mExplodable ? 1 : 0);
   filer->writeInt8(static_cast<ZcDb::DxfCode>(281), mUniformScaling ? 1 : 0);
+  for (std::size_t at = 0; at < mPreview.size(); at += kDxfChunkBytes) {
+    ads_binary chunk;
+    chunk.clen = static_cast<short>(std::min(kDxfChunkBytes, mPreview.size() - at));
+    chunk.buf = reinterpret_cast<char*>(const_cast<std::uint8_t*>(mPreview.data() + at));
+    filer->writeBChunk(static_cast<ZcDb::DxfCode>(310), chunk);
+  }
   return filer->filerStatus();
 }
 
@@ -698,6 +853,8 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   ZcDbObjectId layoutId;
   int units = 0;
   bool explodable = true, uniform = false;
+  PreviewIcon preview;
+  ZcDbObjectIdArray kept;
   resbuf rb;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
     switch (rb.restype) {
@@ -706,6 +863,23 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
       case ZcDb::kDxfInt16: units = rb.resval.rint; break;
       case ZcDb::kDxfInt8: explodable = rb.resval.rint != 0; break;
       case 281: uniform = rb.resval.rint != 0; break;
+      case 310:
+        // The preview picture, in chunks.
+        if (rb.resval.rbinary.clen > 0 && rb.resval.rbinary.buf != nullptr) {
+          const auto* b = reinterpret_cast<const std::uint8_t*>(rb.resval.rbinary.buf);
+          if (preview.size() + static_cast<std::size_t>(rb.resval.rbinary.clen) <= kMaxPreviewBytes)
+            preview.insert(preview.end(), b, b + rb.resval.rbinary.clen);
+        }
+        break;
+      case ZcDb::kDxfControlString: {
+        // A group between "{NAME" and "}": the references of "{BLKREFS"
+        // (handles the file does not define are dropped), the others
+        // skipped whole.
+        const bool refs = rb.resval.rstring != nullptr && std::wcscmp(rb.resval.rstring, L"{BLKREFS") == 0;
+        while (!filer->atEndOfObject() && filer->readItem(&rb) == Zcad::eOk && rb.restype != ZcDb::kDxfControlString)
+          if (refs && rb.restype == 331 && !kxp::RbId(rb).isNull()) kept.append(kxp::RbId(rb));
+        break;
+      }
       default: break;
     }
   }
@@ -719,5 +893,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
   mInsertUnits = static_cast<std::int16_t>(units);
   mExplodable = explodable;
   mUniformScaling = uniform;
+  mPreview = std::move(preview);
+  mKeptReferences = kept;
   return Zcad::eOk;
 }

@@ -35,6 +35,7 @@
 #include <db/FileEventHook.h>
 #include <db/LayerTable.h>
 #include <db/LinetypeTable.h>
+#include <db/LineWeights.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ProxyObject.h>
 #include <db/RegAppTable.h>
@@ -968,6 +969,8 @@ private:
       std::int16_t flags = 0;
       ZcDbObjectIdArray entities;
       ZcDbObjectId beginLayer, endLayer;
+      ZcCmColor beginColor;
+      ZcDb::LineWeight beginWeight = ZcDb::kLnWtByLayer;
       {
         ReadOpen open(btrId);
         const ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(open.get());
@@ -986,9 +989,14 @@ private:
         entities = btr->entityIds(false);
         beginLayer = btr->blockBeginLayerId();
         endLayer = btr->blockEndLayerId();
+        beginColor = btr->blockBeginColor();
+        beginWeight = btr->blockBeginLineWeight();
       }
       const bool paper = isPaperSpace(name);
       blockEntityHeader("BLOCK", btrId, paper, beginLayer);
+      // The begin's own colour and line weight, left out by layer as for entities.
+      if (!beginColor.isByLayer() || beginColor.hasColorName()) beginColor.dxfOut(&mF);
+      if (beginWeight != ZcDb::kLnWtByLayer) mF.writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(beginWeight));
       mF.writeString(ZcDb::kDxfSubclass, L"AcDbBlockBegin");
       mF.writeString(ZcDb::kDxfBlockName, name);
       mF.writeInt16(ZcDb::kDxfInt16, flags);
@@ -2550,19 +2558,46 @@ private:
     resbuf rb;
     ZcGePoint3d origin;
     std::wstring comments, path, layer;
+    // Only flag 4 marks an external reference: some writers give a plain
+    // block a path text too (its own name). The begin's own colour and line
+    // weight are kept; values no entity may have are left at by layer.
+    int flags = 0, aci = -1, weight = ZcDb::kLnWtByLayer;
+    std::int64_t rgb = -1;
+    std::wstring colorName;
     while (mF.readItem(&rb) == Zcad::eOk) {
       if (rb.restype == 10) origin.set(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
       else if (rb.restype == 1 && rb.resval.rstring) path = rb.resval.rstring;
       else if (rb.restype == 4 && rb.resval.rstring) comments = rb.resval.rstring;
       else if (rb.restype == 8 && rb.resval.rstring) layer = rb.resval.rstring;
+      else if (rb.restype == 70) flags = rb.resval.rint;
+      else if (rb.restype == 62) aci = rb.resval.rint < 0 ? -rb.resval.rint : rb.resval.rint;
+      else if (rb.restype == 420) rgb = static_cast<std::uint32_t>(rb.resval.rlong) & 0xFFFFFFu;
+      else if (rb.restype == 430 && rb.resval.rstring) colorName = rb.resval.rstring;
+      else if (rb.restype == 370) weight = rb.resval.rint;
     }
     if (mF.filerStatus() != Zcad::eOk) return fail(mF.filerStatus());
     const ZcDbObjectId layerId = blockEntityLayer(layer);
+    ZcCmColor color;
+    if (aci >= 0 && aci <= 256) color.setColorIndex(static_cast<std::uint16_t>(aci));
+    if (rgb >= 0) {
+      color.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb));
+      if (aci >= 0 && aci <= 256) color.setIndexBesideRGB(static_cast<std::uint16_t>(aci));
+    }
+    if (!colorName.empty()) {
+      const std::size_t dollar = colorName.find(L'$');
+      if (dollar != std::wstring::npos)
+        color.setNames(colorName.substr(dollar + 1).c_str(), colorName.substr(0, dollar).c_str());
+      else color.setNames(colorName.c_str());
+    }
+    if (!IsAssignableLineWeight(weight) && weight > 0 && weight < ZcDb::kLnWt211) weight = NearestLineWeight(weight);
     BuildWrite w(btr);
     btr->setBlockBeginLayerId(layerId);
     btr->setOrigin(origin);
     if (!comments.empty()) btr->setComments(comments.c_str());
     if (!path.empty()) btr->setPathName(path.c_str());
+    btr->setFromExternalReference((flags & 4) != 0);
+    btr->setBlockBeginColor(color);
+    btr->setBlockBeginLineWeight(static_cast<ZcDb::LineWeight>(weight));  // refuses a weight no entity may have
     return Zcad::eOk;
   }
 

@@ -7,6 +7,10 @@
 // database's current properties first. Erasing a block erases its entities.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include <db/CmColor.h>
 #include <db/SymbolTable.h>
 #include <ge/Point3d.h>
 
@@ -70,7 +74,10 @@ public:
   Zcad::ErrorStatus comments(wchar_t*& pComments) const;
   Zcad::ErrorStatus comments(const wchar_t*& pComments) const;
   Zcad::ErrorStatus setComments(const wchar_t* pComments);
-  // The file of an external reference ("" for a plain block).
+  // The file of an external reference ("" for a plain block). Setting a
+  // path makes the block an external reference, setting "" a plain block;
+  // a file may give a plain block a path text as well (some writers put the
+  // block's name there), which setFromExternalReference(false) keeps.
   Zcad::ErrorStatus pathName(wchar_t*& pPath) const;
   Zcad::ErrorStatus pathName(const wchar_t*& pPath) const;
   Zcad::ErrorStatus setPathName(const wchar_t* pathStr);
@@ -81,9 +88,20 @@ public:
   ZcDbObjectId getLayoutId() const;
   Zcad::ErrorStatus setLayoutId(ZcDbObjectId layoutId);
   bool isFromExternalReference() const;
+  Zcad::ErrorStatus setFromExternalReference(bool xref);
   // Whether the block holds an attribute definition that is not erased.
   bool hasAttributeDefinitions() const;
-  bool hasPreviewIcon() const { return false; }
+  // The preview picture the block's file kept (its bytes as stored; empty
+  // for none).
+  using PreviewIcon = std::vector<std::uint8_t>;
+  bool hasPreviewIcon() const;
+  Zcad::ErrorStatus getPreviewIcon(PreviewIcon& previewIcon) const;
+  Zcad::ErrorStatus setPreviewIcon(const PreviewIcon& previewIcon);
+  // The references to the block a file listed with its record, kept and
+  // written back (only those that still name an object of the drawing);
+  // appending or erasing a reference does not change it.
+  ZcDbObjectIdArray keptBlockReferenceIds() const;
+  Zcad::ErrorStatus setKeptBlockReferenceIds(const ZcDbObjectIdArray& ids);
   ZcDb::UnitsValue blockInsertUnits() const;
   Zcad::ErrorStatus setBlockInsertUnits(ZcDb::UnitsValue insunits);
   bool explodable() const;
@@ -97,6 +115,13 @@ public:
   Zcad::ErrorStatus setBlockBeginLayerId(ZcDbObjectId layerId);
   ZcDbObjectId blockEndLayerId() const;
   Zcad::ErrorStatus setBlockEndLayerId(ZcDbObjectId layerId);
+  // The colour and line weight of the begin entity (BLOCK of a DXF file);
+  // by layer unless a file gave others. eInvalidInput for a line weight no
+  // entity may have.
+  ZcCmColor blockBeginColor() const;
+  Zcad::ErrorStatus setBlockBeginColor(const ZcCmColor& color);
+  ZcDb::LineWeight blockBeginLineWeight() const;
+  Zcad::ErrorStatus setBlockBeginLineWeight(ZcDb::LineWeight weight);
 
   bool isRenamable() const override;
 
@@ -142,7 +167,12 @@ private:
   ZcDbObjectId mLayoutId;
   ZcDbObjectId mBeginLayerId;
   ZcDbObjectId mEndLayerId;
+  ZcCmColor mBeginColor;
+  std::int16_t mBeginLineWeight = ZcDb::kLnWtByLayer;
+  PreviewIcon mPreview;
+  ZcDbObjectIdArray mKeptReferences;
   std::int16_t mInsertUnits = 0;
+  bool mXref = false;
   bool mAnonymous = false;
   bool mExplodable = true;
   bool mUniformScaling = false;
