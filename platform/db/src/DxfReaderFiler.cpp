@@ -655,7 +655,10 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
         // refused the whole file for one link.
         std::wstring shown = text(g);
         if (shown.size() > 32) shown = shown.substr(0, 32) + L"...";
-        addNote(L"group " + std::to_wstring(g.code) + L" holds \"" + shown + L"\", no handle; read as none");
+        // (A record without subclass markers is read once for each class
+        // part: the group is noted once.)
+        std::wstring note = L"group " + std::to_wstring(g.code) + L" holds \"" + shown + L"\", no handle; read as none";
+        if (std::find(mNotes.begin(), mNotes.end(), note) == mNotes.end()) addNote(std::move(note));
         mDanglingHandle = ZcDbHandle();
         zcdbGetZdsName(rb->resval.rlname, ZcDbObjectId());
         break;

@@ -103,6 +103,19 @@ TEST(DxfHandleReadTest, AWordWhereAHandleBelongsReadsAsNoLink) {
   }
 }
 
+// A record without subclass markers (release 12) is read once for each of
+// its class parts: its unreadable handle is still warned about once.
+TEST(DxfHandleReadTest, AnUnreadableHandleOfARecordWithoutMarkersIsWarnedAboutOnce) {
+  ZcDbDatabase db(false, true);
+  const std::string text = kxp::testing::CompactDxf(
+      "0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|0|ENDSEC|0|SECTION|2|ENTITIES|"
+      "0|LINE|5|30|330|None|8|0|10|0.0|20|0.0|11|1.0|21|1.0|0|ENDSEC|0|EOF");
+  ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  EXPECT_EQ(kxp::LastDxfInSummary().warnings.size(), 1u);
+  EXPECT_EQ(WarningsWith(L"\"None\", no handle"), 1);
+  EXPECT_FALSE(IdOf(db, 0x30).isNull());
+}
+
 // Values of other kinds that do not read are still refused.
 TEST(DxfHandleReadTest, OtherUnreadableValuesStillRefuseTheFile) {
   ZcDbDatabase db(false, true);
