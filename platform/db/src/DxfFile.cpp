@@ -2229,7 +2229,10 @@ private:
       return Zcad::eOk;
     }
     if (e.type() == L"ACAD_PROXY_OBJECT" || e.type() == L"ACAD_PROXY_ENTITY") {
-      const Zcad::ErrorStatus es = readProxyEntry(e);
+      Zcad::ErrorStatus es = readProxyEntry(e);
+      // A proxy entity that cannot be read does not refuse the file either.
+      if (es != Zcad::eOk && es != Zcad::eFileTooLarge && e.kind == Entry::kEntity && !e.id.isNull())
+        es = recoverEntity(e, nullptr, false);
       if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));
       return es;
     }

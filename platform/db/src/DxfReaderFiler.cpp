@@ -648,7 +648,21 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
     }
     case ResbufKind::kName: {
       ZcDbHandle h;
-      if (!parseHandle(trimBlanks(v), h)) return badValue(g);
+      if (!parseHandle(trimBlanks(v), h)) {
+        // A word where a handle belongs ("330 None" from a program that
+        // lost an owner): other readers take the file, so the link is read
+        // as none and the object kept, with a note. Refusing the group
+        // refused the whole file for one link.
+        std::wstring shown = text(g);
+        if (shown.size() > 32) shown = shown.substr(0, 32) + L"...";
+        // (A record without subclass markers is read once for each class
+        // part: the group is noted once.)
+        std::wstring note = L"group " + std::to_wstring(g.code) + L" holds \"" + shown + L"\", no handle; read as none";
+        if (std::find(mNotes.begin(), mNotes.end(), note) == mNotes.end()) addNote(std::move(note));
+        mDanglingHandle = ZcDbHandle();
+        zcdbGetZdsName(rb->resval.rlname, ZcDbObjectId());
+        break;
+      }
       ZcDbObjectId id;
       if (!h.isNull() && mpDb != nullptr) mpDb->getZcDbObjectId(id, false, h);
       mDanglingHandle = !h.isNull() && mpDb != nullptr && id.isNull() ? h : ZcDbHandle();

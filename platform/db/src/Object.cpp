@@ -14,6 +14,7 @@
 #include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <db/DxfReaderFiler.h>
 #include <db/SymbolTable.h>
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
@@ -652,14 +653,27 @@ Zcad::ErrorStatus ZcDbObject::erase(bool erasing) {
 
 namespace {
 constexpr std::uint32_t kMaxPersistentReactors = 1u << 20;
+
+// Whether a persistent reactor goes into a file: a file holds no erased
+// object and reads a null reactor as none, so a null or erased one is left
+// out (written null, the list would shrink at the next save). Other filers
+// (undo, copies) keep the list as it is.
+template <class Filer>
+bool filedReactor(Filer* filer, const ZcDbObjectId& id) {
+  return filer->filerType() != ZcDb::kFileFiler || (!id.isNull() && !id.isErased());
+}
 }
 
 Zcad::ErrorStatus ZcDbObject::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   filer->writeSoftPointerId(mOwnerId);
-  const int n = extra().pPersistentReactors ? extra().pPersistentReactors->length() : 0;
-  filer->writeUInt32(static_cast<std::uint32_t>(n));
-  for (int i = 0; i < n; ++i) filer->writeSoftPointerId((*extra().pPersistentReactors)[i]);
+  const ZcDbObjectIdArray* reactors = extra().pPersistentReactors;
+  const int n = reactors ? reactors->length() : 0;
+  int kept = 0;
+  for (int i = 0; i < n; ++i) kept += filedReactor(filer, (*reactors)[i]) ? 1 : 0;
+  filer->writeUInt32(static_cast<std::uint32_t>(kept));
+  for (int i = 0; i < n; ++i)
+    if (filedReactor(filer, (*reactors)[i])) filer->writeSoftPointerId((*reactors)[i]);
   filer->writeHardOwnershipId(extra().extDictId);
   kxp::WriteResbufChain(filer, extra().pXData);
   return filer->filerStatus();
@@ -711,9 +725,12 @@ Zcad::ErrorStatus ZcDbObject::dwgOut(ZcDbDwgFiler* filer) const { return dwgOutF
 Zcad::ErrorStatus ZcDbObject::dxfOutFields(ZcDbDxfFiler* filer) const {
   assertReadEnabled();
   filer->writeZcDbHandle(ZcDb::kDxfHandle, handle());
-  if (extra().pPersistentReactors != nullptr && !extra().pPersistentReactors->isEmpty()) {
+  const ZcDbObjectIdArray* reactors = extra().pPersistentReactors;
+  if (reactors != nullptr &&
+      std::any_of(reactors->begin(), reactors->end(), [filer](const ZcDbObjectId& id) { return filedReactor(filer, id); })) {
     filer->writeString(ZcDb::kDxfControlString, L"{ACAD_REACTORS");
-    for (const ZcDbObjectId& id : *extra().pPersistentReactors) filer->writeObjectId(ZcDb::kDxfSoftPointerId, id);
+    for (const ZcDbObjectId& id : *reactors)
+      if (filedReactor(filer, id)) filer->writeObjectId(ZcDb::kDxfSoftPointerId, id);
     filer->writeString(ZcDb::kDxfControlString, L"}");
   }
   if (!extra().extDictId.isNull()) {
@@ -755,7 +772,19 @@ Zcad::ErrorStatus ZcDbObject::dxfInFields(ZcDbDxfFiler* filer) {
       const bool reactorsGroup = rb.resval.rstring && std::wcscmp(rb.resval.rstring, L"{ACAD_REACTORS") == 0;
       const bool xdictGroup = rb.resval.rstring && std::wcscmp(rb.resval.rstring, L"{ACAD_XDICTIONARY") == 0;
       while (filer->readItem(&rb) == Zcad::eOk && rb.restype != ZcDb::kDxfControlString) {
-        if (reactorsGroup && rb.restype == ZcDb::kDxfSoftPointerId) reactors.append(idOfItem(rb));
+        if (reactorsGroup && rb.restype == ZcDb::kDxfSoftPointerId) {
+          // A reactor that names no object of the file is left out, as the
+          // native file leaves out a null reactor: kept here as null it was
+          // written "330 0" and dropped at the next save of the native file.
+          const ZcDbObjectId reactor = idOfItem(rb);
+          if (!reactor.isNull()) reactors.append(reactor);
+          else if (auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+                   reader != nullptr && !reader->danglingHandle().isNull()) {
+            wchar_t handle[17] = {};
+            reader->danglingHandle().getIntoAsciiBuffer(handle, 17);
+            reader->addNote(std::wstring(L"reactor ") + handle + L" names no object of the file; left out");
+          }
+        }
         if (xdictGroup && rb.restype == ZcDb::kDxfHardOwnershipId) extDict = idOfItem(rb);
       }
       continue;

@@ -160,19 +160,17 @@ TEST(DxfBinaryTest, DamagedBinaryFailsNamingTheByteAndLeavesTheDatabaseAlone) {
 }
 
 TEST(DxfBinaryTest, ErrorsFoundAfterTheSplitNameTheByteOfTheGroup) {
-  // A handle that is no hexadecimal number, and a record outside a section:
-  // found when the groups are read, named by where the group starts.
-  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
-  const std::string good = dxfOf(*d.db);
-  const std::size_t value = good.find("  0\nDICTIONARY\n  5\n1\n330\n") + 25;
-  const std::string badHandle = good.substr(0, value) + "-5" + good.substr(good.find('\n', value));
+  // A section inside a section, and a record outside a section: found when
+  // the groups are read, named by where the group starts. (A handle that is
+  // no hexadecimal number no longer refuses the file: it reads as no link.)
+  const std::string nested = "  0\nSECTION\n  2\nENTITIES\n  0\nSECTION\n  2\nOBJECTS\n  0\nENDSEC\n  0\nEOF\n";
   const std::string noSection = "  0\nLINE\n  8\n0\n  0\nEOF\n";
   const struct {
     const char* name;
     std::string text;
     std::size_t group;
   } cases[] = {
-      {"bad handle", badHandle, static_cast<std::size_t>(std::count(good.begin(), good.begin() + static_cast<long>(value), '\n')) / 2},
+      {"section in a section", nested, 2},
       {"no section", noSection, 0},
   };
   for (const auto& c : cases) {

@@ -804,13 +804,15 @@ TEST(DxfFileTest, MalformedTextFailsWithAStatusAndLeavesTheDatabaseAlone) {
          return t.substr(0, at) + "99999999999" + t.substr(t.find('\n', at));
        }(),
        Zcad::eBadDxfSequence},
+      // A handle that is no hexadecimal number reads as no link (with a
+      // warning): one unreadable reference does not refuse the file.
       {"bad handle",
        [&] {
          std::string t = good;
          const std::size_t at = t.find("  0\nDICTIONARY\n  5\n1\n330\n") + 25;
          return t.substr(0, at) + "-5" + t.substr(t.find('\n', at));
        }(),
-       Zcad::eBadDxfSequence},
+       Zcad::eOk},
       {"bad hex data",
        [&] {
          std::string t = good;

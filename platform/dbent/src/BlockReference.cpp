@@ -2,6 +2,8 @@
 // explode and filing.
 #include <dbent/BlockReference.h>
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 #include <db/BlockTable.h>
@@ -29,9 +31,20 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockReference, L"AcDbBlockReference", ZcDbEnt
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kBlockRefVersion = 1;
+// 2: the insertion point as read in the entity's coordinates follows the
+// normal (written only while it differs from the computed one).
+constexpr std::uint32_t kBlockRefVersion = 2;
 constexpr std::uint32_t kMaxAttributes = 1u << 16;
 constexpr std::uint32_t kMaxAttributeBytes = 1u << 22;
+
+// A normal read from a file: kept as it is when it is already of unit
+// length to the rounding of a division (a normal normalized by a writer, or
+// here, reads back so), else normalized. Normalizing a unit vector again
+// may move its last digit: the normal would change at every save.
+ZcGeVector3d UnitAsRead(const ZcGeVector3d& n) {
+  const double squared = n.x * n.x + n.y * n.y + n.z * n.z;
+  return std::fabs(squared - 1.0) <= 8.0 * DBL_EPSILON ? n : n.normal();
+}
 
 bool IsValidScale(const ZcGeScale3d& s) {
   return std::isfinite(s.sx) && std::isfinite(s.sy) && std::isfinite(s.sz) && s.sx != 0.0 && s.sy != 0.0 &&
@@ -204,7 +217,7 @@ Zcad::ErrorStatus DxfOutInsert(ZcDbDxfFiler* filer, const wchar_t* subclass, con
   filer->writeString(ZcDb::kDxfSubclass, subclass);
   if (d.attributesFollow) filer->writeInt16(static_cast<ZcDb::DxfCode>(66), 1);
   filer->writeString(static_cast<ZcDb::DxfCode>(2), BlockName(d.block));
-  filer->writePoint3d(ZcDb::kDxfXCoord, WorldToEcs(d.position, d.normal));
+  filer->writePoint3d(ZcDb::kDxfXCoord, OcsPointToWrite(d.position, d.normal, d.haveOcs, d.ocsPosition));
   if (d.scale.sx != 1.0) filer->writeDouble(static_cast<ZcDb::DxfCode>(41), d.scale.sx);
   if (d.scale.sy != 1.0) filer->writeDouble(static_cast<ZcDb::DxfCode>(42), d.scale.sy);
   if (d.scale.sz != 1.0) filer->writeDouble(static_cast<ZcDb::DxfCode>(43), d.scale.sz);
@@ -247,8 +260,10 @@ Zcad::ErrorStatus DxfInInsert(ZcDbDxfFiler* filer, const wchar_t* subclass, Inse
   d.block = FindBlock(filer->database(), name.GetString());
   if (d.block.isNull())
     return filer->setError(Zcad::eKeyNotFound, L"\nError: INSERT of an unknown block \"%s\"", name.GetString());
-  d.normal = d.normal.normal();
+  d.normal = UnitAsRead(d.normal);
   d.position = EcsToWorldPoint(ocs, d.normal);
+  d.ocsPosition = ocs;
+  d.haveOcs = true;
   d.rotation = NormAngle(d.rotation);
   if (d.columns < 1) d.columns = 1;
   if (d.rows < 1) d.rows = 1;
@@ -799,19 +814,22 @@ Zcad::ErrorStatus ZcDbBlockReference::dwgInAttributes(ZcDbDwgFiler* filer) {
 Zcad::ErrorStatus ZcDbBlockReference::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kBlockRefVersion);
+  const bool keepOcs = KeptOcsPointNeeded(mPosition, mNormal, mHaveOcsPosition, mOcsPosition);
+  filer->writeUInt32(keepOcs ? kBlockRefVersion : 1);
   filer->writeHardPointerId(ZcDbHardPointerId(mBlockId));
   filer->writePoint3d(mPosition);
   filer->writeScale3d(mScale);
   filer->writeDouble(mRotation);
   filer->writeVector3d(mNormal);
+  if (keepOcs) filer->writePoint3d(mOcsPosition);
   return dwgOutAttributes(filer);
 }
 
 Zcad::ErrorStatus ZcDbBlockReference::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kBlockRefVersion);
+  std::uint32_t version = 0;
+  es = ReadDwgVersion(filer, kBlockRefVersion, &version);
   if (es != Zcad::eOk) return es;
   ZcDbHardPointerId block;
   ZcGePoint3d pos;
@@ -823,8 +841,10 @@ Zcad::ErrorStatus ZcDbBlockReference::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readScale3d(&scale);
   filer->readDouble(&rotation);
   filer->readVector3d(&n);
+  ZcGePoint3d ocs;
+  if (version >= 2) filer->readPoint3d(&ocs);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!IsFinite(pos) || !IsFileScale(scale) || !std::isfinite(rotation) || !IsValidNormal(n)) {
+  if (!IsFinite(pos) || !IsFileScale(scale) || !std::isfinite(rotation) || !IsValidNormal(n) || !IsFinite(ocs)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
@@ -834,7 +854,9 @@ Zcad::ErrorStatus ZcDbBlockReference::dwgInFields(ZcDbDwgFiler* filer) {
   mPosition = pos;
   mScale = scale;
   mRotation = NormAngle(rotation);
-  mNormal = n.normal();
+  mNormal = UnitAsRead(n);
+  mOcsPosition = ocs;
+  mHaveOcsPosition = version >= 2;
   return Zcad::eOk;
 }
 
@@ -842,13 +864,20 @@ Zcad::ErrorStatus ZcDbBlockReference::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
   InsertDxfData d;
+  fillDxfData(d);
+  return DxfOutInsert(filer, L"AcDbBlockReference", d, false);
+}
+
+void ZcDbBlockReference::fillDxfData(InsertDxfData& d) const {
+  assertReadEnabled();
   d.block = mBlockId;
   d.position = mPosition;
   d.scale = mScale;
   d.rotation = mRotation;
   d.normal = mNormal;
+  d.ocsPosition = mOcsPosition;
+  d.haveOcs = mHaveOcsPosition;
   d.attributesFollow = attributesFollowInDxf();
-  return DxfOutInsert(filer, L"AcDbBlockReference", d, false);
 }
 
 Zcad::ErrorStatus ZcDbBlockReference::dxfInFields(ZcDbDxfFiler* filer) {
@@ -867,6 +896,8 @@ Zcad::ErrorStatus ZcDbBlockReference::setFromDxf(const kxp::ent::InsertDxfData& 
   mScale = d.scale;
   mRotation = d.rotation;
   mNormal = d.normal;
+  mOcsPosition = d.ocsPosition;
+  mHaveOcsPosition = d.haveOcs;
   return Zcad::eOk;
 }
 
@@ -1006,12 +1037,7 @@ Zcad::ErrorStatus ZcDbMInsertBlock::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
   InsertDxfData d;
-  d.block = blockTableRecord();
-  d.position = position();
-  d.scale = scaleFactors();
-  d.rotation = rotation();
-  d.normal = normal();
-  d.attributesFollow = attributesFollowInDxf();
+  fillDxfData(d);
   d.columns = mColumns;
   d.rows = mRows;
   d.columnSpacing = mColSpacing;

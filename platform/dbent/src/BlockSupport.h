@@ -67,6 +67,10 @@ struct InsertDxfData {
   ZcGeScale3d scale{1.0, 1.0, 1.0};
   double rotation = 0.0;
   ZcGeVector3d normal{0.0, 0.0, 1.0};
+  // The insertion point in the entity's own coordinates as read (haveOcs)
+  // or kept: written as it is while it still gives position.
+  ZcGePoint3d ocsPosition;
+  bool haveOcs = false;
   bool attributesFollow = false;
   int columns = 1;
   int rows = 1;

@@ -5,6 +5,9 @@
 #include <dbent/Ray.h>
 #include <dbent/Xline.h>
 
+#include <cfloat>
+#include <cmath>
+
 #include <db/Extents.h>
 #include <dbent/EntityIntersect.h>
 #include <dbent/Line.h>
@@ -33,6 +36,15 @@ double clampParam(bool bothWays, double t) { return bothWays ? t : std::max(t, 0
 // The plane normal used for offsets.
 ZcGeVector3d offsetNormal(const ZcGeVector3d& dir) {
   return dir.isParallelTo(ZcGeVector3d::kZAxis) ? ZcGeVector3d::kYAxis : ZcGeVector3d::kZAxis;
+}
+
+// A direction read from a file: kept as it is when it is already of unit
+// length to the rounding of a division (a direction normalized here and
+// written reads back so), else normalized. Normalizing a unit vector again
+// may move its last digit, so the direction would change at every save.
+ZcGeVector3d unitAsRead(const ZcGeVector3d& d) {
+  const double squared = d.x * d.x + d.y * d.y + d.z * d.z;
+  return std::fabs(squared - 1.0) <= 8.0 * DBL_EPSILON ? d : d.normal();
 }
 
 }  // namespace
@@ -376,7 +388,7 @@ ZcGeVector3d offsetNormal(const ZcGeVector3d& dir) {
       return Zcad::eFilerError;                                                                                \
     }                                                                                                          \
     mBase = b;                                                                                                 \
-    mDir = d.normal();                                                                                         \
+    mDir = unitAsRead(d);                                                                                      \
     return Zcad::eOk;                                                                                          \
   }                                                                                                            \
   Zcad::ErrorStatus CLASS::dxfOutFields(ZcDbDxfFiler* filer) const {                                           \
@@ -407,7 +419,7 @@ ZcGeVector3d offsetNormal(const ZcGeVector3d& dir) {
       return filer->setError(Zcad::eMissingDxfField, L"\nError: %s without %s", DXFCLASS,                      \
                              haveBase ? L"direction" : L"base point");                                         \
     mBase = b;                                                                                                 \
-    mDir = d.normal();                                                                                         \
+    mDir = unitAsRead(d);                                                                                      \
     return Zcad::eOk;                                                                                          \
   }
 

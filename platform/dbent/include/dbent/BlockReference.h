@@ -150,6 +150,8 @@ protected:
 
   // The INSERT groups read (block, placement) applied to this reference.
   Zcad::ErrorStatus setFromDxf(const kxp::ent::InsertDxfData& d);
+  // The reference's INSERT groups (block, placement, attributes following).
+  void fillDxfData(kxp::ent::InsertDxfData& d) const;
   bool attributesFollowInDxf() const;
 
   // Attributes as owned entities (the class-neutral part of appendAttribute).
@@ -176,6 +178,10 @@ private:
   ZcGeScale3d mScale{1.0, 1.0, 1.0};
   double mRotation = 0.0;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
+  // The insertion point in the entity's coordinates as a file gave it: the
+  // point computed back from mPosition may differ in its last digits.
+  ZcGePoint3d mOcsPosition;
+  bool mHaveOcsPosition = false;
   std::vector<Slot> mAttributes;
 };
 
