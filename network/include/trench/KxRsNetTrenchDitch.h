@@ -56,8 +56,8 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // Draws the top outline.
   virtual bool worldDraw(ZcGiWorldDraw* draw);
-  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color, int flag = 1);
-  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index, int flag = 1);
+  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color);
+  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index);
   ZcCmColor color() const;
 
   void resetInputParams();

@@ -8,6 +8,8 @@
 #include <db/DwgFiler.h>
 #include <dbent/Polyline.h>
 #include <dbent/Ray.h>
+#include <gi/Geometry.h>
+#include <gi/WorldDraw.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
 #include <numerics/KxMtMathematics.h>
@@ -184,12 +186,12 @@ ZcCmColor KxRsNetTrenchDitch::color() const {
   assertReadEnabled();
   return m_color;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color, int) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color) {
   assertWriteEnabled();
   m_color = color;
   return Zcad::eOk;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index, int) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index) {
   assertWriteEnabled();
   m_color.setColorIndex(index);
   return Zcad::eOk;
@@ -392,7 +394,7 @@ ZcDbPolyline* KxRsNetTrenchDitch::upContour() const {
 bool KxRsNetTrenchDitch::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   ZcDbPolyline* contour = upContour();
-  contour->worldDraw(draw);
+  draw->geometry().draw(contour);
   delete contour;
   return true;
 }
