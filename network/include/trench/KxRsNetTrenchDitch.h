@@ -111,8 +111,6 @@ public:
   void setBucketVolume(double v);
   double shortage() const;
   void setShortage(double v);
-  CString description() const;
-  void setDescription(const CString& v);
 
   double bottomArea() const;
   void setBottomArea(double v);
