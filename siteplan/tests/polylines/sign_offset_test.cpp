@@ -392,7 +392,7 @@ TEST(OffsetCurve, AnArcCarriesItsDirectionOfTravelIntoTheCorners) {
   // the offset and goes; the arc and the last line are joined.
   std::vector<std::unique_ptr<ZcGeCurve3d>> own;
   own.push_back(std::make_unique<ZcGeCircArc3d>(ZcGePoint3d(0, 2, 0), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 2.0,
-                                                -M_PI / 2, 0.0));
+                                                1.5 * M_PI, 2.0 * M_PI));
   own.push_back(std::make_unique<ZcGeLineSeg3d>(ZcGePoint3d(2, 2, 0), ZcGePoint3d(2, 2.5, 0)));
   own.push_back(std::make_unique<ZcGeLineSeg3d>(ZcGePoint3d(2, 2.5, 0), ZcGePoint3d(-5, 2.5, 0)));
   ZcGeVoidPointerArray list;
