@@ -113,9 +113,7 @@ Zcad::ErrorStatus KxDbAlignment::getPointAtDist(double dist, ZcGePoint3d& point)
   assertReadEnabled();
   if (!m_plan.isValid()) return Zcad::eNotImplementedYet;
   if (!m_plan.isStationValid(dist)) return Zcad::eNotImplementedYet;
-  const ZcGePoint2d p = m_plan.pointLocation(dist, 0.0);
-  if (kxp::isInvalidPoint(p)) return Zcad::eNotImplementedYet;
-  point = acP3(p);
+  point = acP3(m_plan.pointLocation(dist, 0.0));
   return Zcad::eOk;
 }
 
@@ -222,6 +220,8 @@ Zcad::ErrorStatus KxDbAlignment::getSplitCurves(const ZcGePoint3dArray&, ZcDbVoi
 
 Zcad::ErrorStatus KxDbAlignment::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   assertReadEnabled();
+  // The style's count; an alignment whose style cannot be opened takes the
+  // count a new style starts with.
   int segments = 20;
   if (KxDbAlignmentStyle* s = style()) {
     segments = static_cast<int>(s->spiralSegmentCount());
@@ -334,9 +334,6 @@ Zcad::ErrorStatus KxDbAlignment::transformBy(const ZcGeMatrix3d& xform) {
   for (int i = 0; i < pis.length(); ++i)
     if (pis[i].type == KxSt::kPIGroup) return Zcad::eNotImplementedYet;
   auto move = [&xform](ZcGePoint2d& p) {
-    // The undefined point stays undefined: transformed it would become a
-    // real position far away.
-    if (kxp::isInvalidPoint(p)) return;
     const ZcGePoint3d q = ZcGePoint3d(p.x, p.y, 0.0).transformBy(xform);
     p.set(q.x, q.y);
   };
@@ -448,7 +445,6 @@ int KxDbAlignment::getObjectsSplitCurves(double from, double to, ZcArray<KxRsPla
   const double hi = reversed ? from : to;
   const int first = m_plan.findEntity(lo);
   const int last = m_plan.findEntity(hi);
-  if (first < 0 || last < 0) return 0;
   const ZcGePoint2d loPoint = m_plan.pointLocation(lo, 0.0);
   const ZcGePoint2d hiPoint = m_plan.pointLocation(hi, 0.0);
   ZcArray<KxRsPlanEntity*> pieces;

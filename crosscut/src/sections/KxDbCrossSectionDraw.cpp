@@ -50,7 +50,6 @@ bool CsdVisible(KxRsDisplayStyle* display, const ZcDbEntity* entity) {
 // A value of the kind in the drawing settings' format, then the style's.
 std::unique_ptr<KxStValue> CsdValue(KxSt::ValueType kind, const CString& styleFormat) {
   std::unique_ptr<KxStValue> value(kxstDefaultValue(kind, nullptr, nullptr));
-  if (value == nullptr) return value;
   if (KxStValue* drawing = kxpfSettingsValue(kind); drawing != nullptr)
     value->setFormatString(drawing->formatString());
   value->setFormatString(styleFormat);
@@ -83,8 +82,9 @@ void CsdDrawPoint(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSecti
 // One hatch of a region outline in drawing coordinates.
 void CsdHatch(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline2d& outline,
               KxRsDisplayHatchStyle* pattern, KxRsDisplayStyle* display, KxDbCrossSection* section) {
-  // A style without that hatch style draws no hatch: its pattern would be
-  // read through a null pointer.
+  // A style without that hatch style (its list of hatch styles is read from
+  // the drawing with its length) draws no hatch: its pattern would be read
+  // through a null pointer and stop the host.
   if (pattern == nullptr) return;
   ZcGePoint2dArray points;
   ZcGeDoubleArray bulges;
@@ -125,15 +125,7 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
   text->setTextHeight(style->volumeTextHeight());
   text->setAttachment(ZcDbMText::kMiddleCenter);
   text->setLocation(ZcGePoint3d(centre.x, centre.y, 0.0));
-  CString contents;
-  // Without a value object of the kind (it would be used through a null
-  // pointer) the area is written with two decimals.
-  if (value != nullptr) {
-    contents = value->valueString(area);
-  } else {
-    contents.Format(L"%.2f", area);
-  }
-  text->setContents(contents.GetString());
+  text->setContents(value->valueString(area).GetString());
   CsdApply(display, draw, section);
   kxstDrawMText(draw, text.get());
 }
@@ -142,8 +134,6 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
 
 void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSectionView* view,
                                        KxDbCrossSection* black) {
-  // A missing argument draws nothing: it would be read through a null pointer.
-  if (draw == nullptr || style == nullptr || view == nullptr || black == nullptr) return;
   const bool fillArea = CsdVisible(style->displayVolumeFillArea(draw), this);
   const bool cutArea = CsdVisible(style->displayVolumeCutArea(draw), this);
   const bool fillLabel = CsdVisible(style->displayVolumeFillLabel(draw), this);
@@ -206,11 +196,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
     const double f = elevationAt(d), e = black->elevationAt(d);
     if (f == KxSt::kNoValue || e == KxSt::kNoValue) continue;
     const ZcGePoint3d p = CsdAt(view, d, f);
-    CString contents;
-    // Without a value object, two decimals (as for the area labels).
-    if (value != nullptr) contents = value->valueString(f - e);
-    else contents.Format(L"%.2f", f - e);
-    text->setContents(contents.GetString());
+    text->setContents(value->valueString(f - e).GetString());
     if (f - e < 0 && cutText) {
       CsdApply(style->displayElevationCutLabel(draw), draw, this);
       text->setAttachment(ZcDbMText::kMiddleRight);
@@ -232,9 +218,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
 
 bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  // Without a draw nothing can be drawn (it would be used through a null
-  // pointer).
-  if (draw == nullptr || m_points.empty()) return false;
+  if (m_points.empty()) return false;
   std::vector<ZcGePoint2d> points;
   for (const KxRsCrossSectionPoint* p : m_points) points.push_back(p->position());
   m_markerMap.clear();
@@ -334,8 +318,6 @@ bool KxDbCrossSection::modelLabels(ZcDbVoidPtrArray& entities, int hideGenerator
 
 void KxRsCrossSectionPoint::drawObject(ZcGiWorldDraw* draw, KxDbSectionStylePoint* pointStyle,
                                        KxDbSectionView* view) const {
-  // A missing argument draws nothing: it would be read through a null pointer.
-  if (draw == nullptr || pointStyle == nullptr || view == nullptr) return;
   const double tol = ZcGeContext::gTol.equalPoint();
   if (std::fabs(m_offset - KxSt::kNoValue) <= tol && std::fabs(m_elevation - KxSt::kNoValue) <= tol) return;
   const KxDbCrossSection* section = ownerSection();

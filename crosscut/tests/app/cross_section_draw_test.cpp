@@ -13,6 +13,8 @@
 
 #include <appearance/KxStNoValue.h>
 #include <dbent/Hatch.h>
+#include <dbent/MText.h>
+#include <dbent/Text.h>
 #include <db/Extents.h>
 #include <dbent/GripData.h>
 #include <gi/RecordingDraw.h>
@@ -342,6 +344,70 @@ TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortAfter
   drag.setDragging(true);
   ASSERT_TRUE(s->worldDraw(&drag));
   EXPECT_EQ(drag.callsOf(kxp::GiCall::Circle).size(), 2u);
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+// The list of hatch styles a section style was read with.
+struct HatchStylesOf : KxDbSectionStyleSection {
+  static ZcArray<KxRsDisplayHatchStyle*>& of(KxDbObjectStyle* style) {
+    return style->*(&HatchStylesOf::m_arrDisplayHatchStyles2d);
+  }
+};
+
+TEST_F(CrossSectionDraw, AStyleWithoutHatchStylesDrawsTheAreaLabelsWithoutHatches) {
+  // A style read with an empty list of hatch styles (as another program may
+  // write it): the areas are labelled, the hatches left out, the host goes on.
+  {
+    Opened<KxDbCrossSection> s(designId);
+    Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
+    ZcArray<KxRsDisplayHatchStyle*>& hatches = HatchStylesOf::of(style.object);
+    for (int i = 0; i < hatches.length(); ++i) delete hatches[i];
+    hatches.setLogicalLength(0);
+  }
+  KxGiWorldDraw capture;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_TRUE(s->worldDraw(&capture));
+  }
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  int hatches = 0, texts = 0;
+  for (int i = 0; i < entities.length(); ++i) {
+    auto* entity = static_cast<ZcDbEntity*>(entities[i]);
+    hatches += ZcDbHatch::cast(entity) != nullptr;
+    texts += ZcDbMText::cast(entity) != nullptr || ZcDbText::cast(entity) != nullptr;
+    delete entity;
+  }
+  EXPECT_EQ(hatches, 0);
+  EXPECT_GE(texts, 4);  // fill and cut labels in each of the two views
+}
+
+TEST_F(CrossSectionGrips, ADraggedPointRemovedSinceTheMoveIsNotDrawn) {
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    s->pointRemoveAll();
+    for (double o : {-10.0, 0.0, 10.0}) s->pointAppend(o, 100.0);
+  }
+  ZcDbGripDataPtrArray grips;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  }
+  ASSERT_GE(grips.length(), 3);
+  // Move the last point of the first view, then remove it.
+  const auto* last = static_cast<const KxDbCrossSection::GripData*>(grips[2]->appData());
+  ASSERT_EQ(last->pointIndex, 2);
+  Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+  ZcDbVoidPtrArray data;
+  data.append(grips[2]->appData());
+  ASSERT_EQ(s->moveGripPointsAt(data, ZcGeVector3d(0, 1, 0), 0), Zcad::eOk);
+  ASSERT_EQ(s->pointRemoveAt(2), 1);
+  kxp::RecordingDraw drag;
+  drag.setDragging(true);
+  ASSERT_TRUE(s->worldDraw(&drag));
+  EXPECT_EQ(drag.callsOf(kxp::GiCall::Circle).size(), 0u);
+  EXPECT_EQ(drag.callsOf(kxp::GiCall::Polyline).size(), 0u);
   for (int i = 0; i < grips.length(); ++i) delete grips[i];
   s->gripStatus(ZcDb::kGripsToBeDeleted);
 }

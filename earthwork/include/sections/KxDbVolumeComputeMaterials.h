@@ -50,7 +50,7 @@ public:
 
   // The sample-line ids of a sample group in its order (ids untouched when
   // the group does not open).
-  static void getSampleLines(const ZcDbObjectId& sampleGroupId, ZcDbObjectIdArray& ids);
+  void getSampleLines(const ZcDbObjectId& sampleGroupId, ZcDbObjectIdArray& ids);
   // Stores the sample group and rebuilds every material section.
   void create(const ZcDbObjectId& sampleGroupId);
 

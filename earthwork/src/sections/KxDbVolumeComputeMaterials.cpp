@@ -215,8 +215,7 @@ void KxDbVolumeComputeMaterials::update() {
         ZcDbObjectId id;
         if (kxdbAppendEntityWithID(section, id, 1) != Zcad::eOk) continue;  // the append deleted it
         section->close();
-        // A newly appended section cannot be listed yet.
-        m_sectionIds.append(id);
+        if (!m_sectionIds.contains(id)) m_sectionIds.append(id);
       }
     }
 }

@@ -56,8 +56,8 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
   // Draws the top outline.
   virtual bool worldDraw(ZcGiWorldDraw* draw);
-  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color, int flag = 1);
-  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index, int flag = 1);
+  virtual Zcad::ErrorStatus setColor(const ZcCmColor& color);
+  virtual Zcad::ErrorStatus setColorIndex(std::uint16_t index);
   ZcCmColor color() const;
 
   void resetInputParams();
@@ -111,8 +111,6 @@ public:
   void setBucketVolume(double v);
   double shortage() const;
   void setShortage(double v);
-  CString description() const;
-  void setDescription(const CString& v);
 
   double bottomArea() const;
   void setBottomArea(double v);

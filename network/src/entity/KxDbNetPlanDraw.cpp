@@ -284,9 +284,18 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
       const double screen = PlanScreenAngle(a, draw);
       // Never upside down on the screen.
       if (screen > 94.0 * std::numbers::pi / 180.0 && screen < 274.0 * std::numbers::pi / 180.0) a -= std::numbers::pi;
+      // Both gap ends are always cut, so the cut list stays paired. An end
+      // past the part's end has no parameter: cutting at what the failed
+      // lookup left (the part's start) would leave the whole line before the
+      // inscription undrawn, so that end is cut at the part's own end. An
+      // end before the part's start is cut at the start.
+      double len = 0.0;
+      part.getDistAtParam(part.numVerts() - 1.0, len);
       double t0 = 0.0, t1 = 0.0;
-      if (part.getParamAtDist(d - gap / 2.0, t0) == Zcad::eOk) cuts.push_back(s + t0);
-      if (part.getParamAtDist(d + gap / 2.0, t1) == Zcad::eOk) cuts.push_back(s + t1);
+      part.getParamAtDist(std::clamp(d - gap / 2.0, 0.0, len), t0);
+      part.getParamAtDist(std::clamp(d + gap / 2.0, 0.0, len), t1);
+      cuts.push_back(s + t0);
+      cuts.push_back(s + t1);
       ZcDbText text;
       text.setTextString(m_strTypeNet.GetString());
       if (!styleId.isNull()) text.setTextStyle(styleId);

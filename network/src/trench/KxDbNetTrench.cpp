@@ -591,14 +591,14 @@ bool KxDbNetTrench::worldDraw(ZcGiWorldDraw* mode) {
 
 Zcad::ErrorStatus KxDbNetTrench::setColor(const ZcCmColor& color, bool doSubents) {
   assertWriteEnabled();
-  for (KxRsNetTrenchDitch* d : m_ditches) d->setColor(color, 1);
+  for (KxRsNetTrenchDitch* d : m_ditches) d->setColor(color);
   for (KxRsNetTrenchSegment* s : m_segments) s->setColor(color, 1);
   return KxDbEntity::setColor(color, doSubents);
 }
 
 Zcad::ErrorStatus KxDbNetTrench::setColorIndex(std::uint16_t color, bool doSubents) {
   assertWriteEnabled();
-  for (KxRsNetTrenchDitch* d : m_ditches) d->setColorIndex(color, 1);
+  for (KxRsNetTrenchDitch* d : m_ditches) d->setColorIndex(color);
   for (KxRsNetTrenchSegment* s : m_segments) s->setColorIndex(color, 1);
   return KxDbEntity::setColorIndex(color, doSubents);
 }

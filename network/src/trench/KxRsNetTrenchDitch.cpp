@@ -8,6 +8,8 @@
 #include <db/DwgFiler.h>
 #include <dbent/Polyline.h>
 #include <dbent/Ray.h>
+#include <gi/Geometry.h>
+#include <gi/WorldDraw.h>
 #include <ge/Matrix3d.h>
 #include <ge/Polyline3d.h>
 #include <numerics/KxMtMathematics.h>
@@ -94,7 +96,6 @@ KXOB_ACCESSORS(KxRsNetTrenchDitch, double, workZone, setWorkZone, m_workZone)
 KXOB_ACCESSORS(KxRsNetTrenchDitch, double, sandBaseHeight, setSandBaseHeight, m_sandBaseHeight)
 KXOB_ACCESSORS(KxRsNetTrenchDitch, double, density, setDensity, m_density)
 KXOB_ACCESSORS(KxRsNetTrenchDitch, double, shortage, setShortage, m_shortage)
-KXOB_REF_ACCESSORS(KxRsNetTrenchDitch, CString, description, setDescription, m_description)
 KXOB_ACCESSORS(KxRsNetTrenchDitch, double, bottomArea, setBottomArea, m_bottomArea)
 KXOB_ACCESSORS(KxRsNetTrenchDitch, double, upArea, setUpArea, m_upArea)
 KXOB_ACCESSORS(KxRsNetTrenchDitch, double, ditchVolume, setDitchVolume, m_ditchVolume)
@@ -184,12 +185,12 @@ ZcCmColor KxRsNetTrenchDitch::color() const {
   assertReadEnabled();
   return m_color;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color, int) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColor(const ZcCmColor& color) {
   assertWriteEnabled();
   m_color = color;
   return Zcad::eOk;
 }
-Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index, int) {
+Zcad::ErrorStatus KxRsNetTrenchDitch::setColorIndex(std::uint16_t index) {
   assertWriteEnabled();
   m_color.setColorIndex(index);
   return Zcad::eOk;
@@ -392,7 +393,7 @@ ZcDbPolyline* KxRsNetTrenchDitch::upContour() const {
 bool KxRsNetTrenchDitch::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   ZcDbPolyline* contour = upContour();
-  contour->worldDraw(draw);
+  draw->geometry().draw(contour);
   delete contour;
   return true;
 }

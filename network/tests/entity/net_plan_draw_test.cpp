@@ -469,3 +469,28 @@ TEST_F(NetPlanDraw, NameNeverReadsUpsideDown) {
 }
 
 }  // namespace
+
+TEST_F(NetPlanDraw, AnInscriptionNearAnEndCutsOnlyItsGap) {
+  // A name closer to an end of the line than half its gap: the gap runs to
+  // that end and the rest of the line is still drawn.
+  for (const double at : {1.0, 99.0}) {
+    KxDbNet net;
+    Build(net, Line(11));  // 0 .. 100 on the X axis
+    net.setTypeNet(L"В1");
+    ASSERT_EQ(net.addInscription(ZcGePoint3d(at, 0, 0)), 1);
+    const double half = (net.nameTextWidth(net.nameTextHeight() + net.pipeLineWidth()) + 0.3) / 2.0;
+    ASSERT_GT(half, 1.0);
+    Drawn d = Capture(net);
+    ASSERT_EQ(d.texts.size(), 1u) << at;
+    double drawn = 0.0, lo = 100.0, hi = 0.0;
+    for (const auto& [a, b] : d.spans) {
+      drawn += std::fabs(b.x - a.x);
+      lo = std::min({lo, a.x, b.x});
+      hi = std::max({hi, a.x, b.x});
+    }
+    const double gapLo = std::max(0.0, at - half), gapHi = std::min(100.0, at + half);
+    EXPECT_NEAR(drawn, 100.0 - (gapHi - gapLo), 1e-6) << at;
+    EXPECT_NEAR(lo, at < 50 ? gapHi : 0.0, 1e-6) << at;
+    EXPECT_NEAR(hi, at < 50 ? 100.0 : gapLo, 1e-6) << at;
+  }
+}

@@ -2,6 +2,8 @@
 // and the top outline.
 #include "TrenchTestSupport.h"
 
+#include <primitives/KxGiWorldDraw.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +132,24 @@ TEST(TrenchPit, TopOutlineTurnsWithTheDirection) {
   EXPECT_TRUE(pit.isPointInside(ZcGePoint3d(10.7, 5, 0), 0.25));
   EXPECT_TRUE(pit.isPointInsidePolyline(*turned, ZcGePoint3d(10, 5, 0)));
   EXPECT_FALSE(pit.isPointInsidePolyline(*turned, ZcGePoint3d(12, 5, 0)));
+}
+
+TEST(TrenchPit, PlanDrawingIsTheTopOutline) {
+  // Drawn as one entity: the five-vertex outline, not its segments.
+  KxRsNetTrenchDitch pit;
+  pit.setShaftA(2.0);
+  pit.setShaftB(1.0);
+  pit.setShaftPosition(ZcGePoint3d(10, 5, 0));
+  KxGiWorldDraw capture;
+  EXPECT_TRUE(pit.worldDraw(&capture));
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  ASSERT_EQ(entities.length(), 1);
+  std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(entities[0]));
+  auto* pl = ZcDbPolyline::cast(e.get());
+  ASSERT_NE(pl, nullptr);
+  std::unique_ptr<ZcDbPolyline> outline(pit.upContour());
+  EXPECT_EQ(Vertices(*pl), Vertices(*outline));
 }
 
 }  // namespace

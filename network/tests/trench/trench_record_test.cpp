@@ -247,17 +247,21 @@ TEST(TrenchRecord, PitCutShortKeepsWhatWasRead) {
   KxRsNetTrenchDitch source;
   source.setNetName(L"К7");
   source.setShaftDiameter(1.5);
-  source.setDescription(L"котлован");
+  CString text = L"котлован";
+  ASSERT_TRUE(source.setProperty(KxRsNetTrenchDitch::kDescription, text));
   source.setGrade(0.5);
   const std::vector<std::uint8_t> bytes = filedBytes(source);
   KxRsNetTrenchDitch target;
-  target.setDescription(L"прежний");
+  CString before = L"прежний";
+  ASSERT_TRUE(target.setProperty(KxRsNetTrenchDitch::kDescription, before));
   const std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);  // inside the colour
   EXPECT_NE(readBytesInto(target, cut), Zcad::eOk);
   EXPECT_EQ(target.netName(), CString(L"К7"));
   EXPECT_EQ(target.shaftDiameter(), 1.5);
   EXPECT_EQ(target.grade(), 0.5);
-  EXPECT_EQ(target.description(), CString(L"котлован"));
+  CString read;
+  ASSERT_TRUE(target.getProperty(KxRsNetTrenchDitch::kDescription, read));
+  EXPECT_EQ(read, CString(L"котлован"));
 }
 
 // A damaged record is refused without a crash; what was read before the

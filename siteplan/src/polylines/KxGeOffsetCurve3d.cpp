@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -120,7 +121,32 @@ bool offArcHolds(const KxGeImpCurve& arc, const ZcGePoint3d& p) {
 bool offLineArcCorner(const ZcGePoint3d& p0, const ZcGePoint3d& p1, const KxGeImpCurve& arc, ZcGePoint3d& corner) {
   ZcGePoint3d hits[2];
   const int n = offRayCircle(p0, p1 - p0, arc.centre, arc.radius, hits);
-  if (n == 0) return false;
+  if (n == 0) {
+    // The circle rebuilt on the same axes, starting at its point closest to
+    // the first piece's end, and the ray tried again; its crossings are
+    // taken in the order of the rebuilt circle.
+    KxGeImpCurve circle = arc;
+    const ZcGeVector3d toEnd = p1 - arc.centre;
+    double start = 0.0;
+    if (toEnd.isZeroLength() || !circle.paramOf(arc.centre + toEnd.normal() * arc.radius, start)) return false;
+    circle.lo = start;
+    circle.hi = start + kOffTwoPi;
+    const int again = offRayCircle(p0, p1 - p0, circle.centre, circle.radius, hits);
+    if (again == 0) return false;
+    if (again == 1) {
+      corner = hits[0];
+      return true;
+    }
+    auto along = [&](const ZcGePoint3d& p) {
+      double param = 0.0;
+      circle.paramOf(p, param);
+      while (param < circle.lo) param += kOffTwoPi;
+      return param - circle.lo;
+    };
+    if (along(hits[1]) < along(hits[0])) std::swap(hits[0], hits[1]);
+    corner = (p0 - hits[0]).length() > (p1 - hits[1]).length() ? hits[0] : hits[1];
+    return true;
+  }
   if (n == 1) {
     corner = hits[0];
     return true;
@@ -335,6 +361,10 @@ void KxGeOffsetCurve3d::evaluate() {
     const ZcGePoint3d s = src.pointAt(src.lo);
     const ZcGePoint3d e = src.pointAt(src.hi);
     bool degenerate = false;
+    // The directions of travel along the piece, an arc's included. Taken
+    // against the arc (its tangent lines reversed), the corners at an arc's
+    // ends would mitre backwards: a short stretch of the arc's neighbours
+    // would be kept, offset to the wrong side of the source.
     ZcGeVector3d tStart = src.direction(src.lo);
     ZcGeVector3d tEnd = src.direction(src.hi);
     if (src.kind == KxGeImpCurve::kLine) {

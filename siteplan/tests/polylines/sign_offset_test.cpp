@@ -386,6 +386,30 @@ TEST(OffsetCurve, ZeroLengthAndSwallowedPiecesAreGone) {
   ASSERT_FALSE(last.isEmpty());
 }
 
+TEST(OffsetCurve, AnArcCarriesItsDirectionOfTravelIntoTheCorners) {
+  // A quarter arc turning left, a short straight running on from it and a
+  // sharp left turn: offset 1 inwards, the straight (0.5 long) cannot carry
+  // the offset and goes; the arc and the last line are joined.
+  std::vector<std::unique_ptr<ZcGeCurve3d>> own;
+  own.push_back(std::make_unique<ZcGeCircArc3d>(ZcGePoint3d(0, 2, 0), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 2.0,
+                                                1.5 * M_PI, 2.0 * M_PI));
+  own.push_back(std::make_unique<ZcGeLineSeg3d>(ZcGePoint3d(2, 2, 0), ZcGePoint3d(2, 2.5, 0)));
+  own.push_back(std::make_unique<ZcGeLineSeg3d>(ZcGePoint3d(2, 2.5, 0), ZcGePoint3d(-5, 2.5, 0)));
+  ZcGeVoidPointerArray list;
+  for (auto& c : own) list.append(c.get());
+  const ZcGeCompositeCurve3d chain(list);
+  KxGeOffsetCurve3d offset(chain, 1.0);
+  EXPECT_TRUE(OffT::hasGeometry(offset, 0));
+  EXPECT_FALSE(OffT::hasGeometry(offset, 1));
+  ASSERT_TRUE(OffT::hasGeometry(offset, 2));
+  const KxGeImpCurve arc = KxGeImpCurve::fromCurve(OffT::curve(offset, 0));
+  const KxGeImpCurve last = KxGeImpCurve::fromCurve(OffT::curve(offset, 2));
+  EXPECT_NEAR(arc.radius, 1.0, 1e-12);
+  // The arc of radius 1 meets the line y = 1.5 at x = sqrt(0.75).
+  EXPECT_TRUE(arc.pointAt(arc.hi).isEqualTo(last.pointAt(last.lo)));
+  EXPECT_TRUE(last.pointAt(last.lo).isEqualTo(ZcGePoint3d(std::sqrt(0.75), 1.5, 0)));
+}
+
 TEST(OffsetCurve, PartsOfTheSourceMapOntoTheirOwnOffsetPiece) {
   const ZcGeCompositeCurve3d chain = SgPolyline({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   KxGeOffsetCurve3d offset(chain, 1.0);

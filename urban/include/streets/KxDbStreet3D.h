@@ -115,11 +115,11 @@ public:
   ZcDbObjectId getLastIntersectionId() const { return m_f.lastIntersectionId; }
 
   // --- the list of adjoining streets ---
-  int appendSoftPtrIdStreets(const ZcDbObjectId& id);
+  int appendSoftPtrIdStreets(const ZcDbSoftPointerId& id);
   // The first equal entry; -1 when none.
-  int findSoftPtrIdStreets(const ZcDbObjectId& id) const;
+  int findSoftPtrIdStreets(const ZcDbSoftPointerId& id) const;
   // Removes every equal entry.
-  void removeSoftPtrIdStreets(const ZcDbObjectId& id);
+  void removeSoftPtrIdStreets(const ZcDbSoftPointerId& id);
   // 0 (nothing removed) for an index outside the list.
   int deleteSoftPtrIdStreets(int index);
   void removeIdAt(int index);

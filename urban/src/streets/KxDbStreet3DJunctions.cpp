@@ -457,14 +457,19 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
 void KxDbStreet3D::handBackEndSection() {
   if (m_f.endVertexAdded == 0 || m_f.vertices.size() < 2) return;
   const int kept = m_f.vertices.back()->getSectionIndex();
-  KxRsStreetVertex& lastReal = *m_f.vertices[m_f.vertices.size() - 2];
+  const std::size_t realCount = m_f.vertices.size() - 1;
+  KxRsStreetVertex& lastReal = *m_f.vertices[realCount - 1];
   const int brought = lastReal.getSectionIndex();
+  // The first earlier vertex naming the brought-over cross-section takes the
+  // kept index; the section list stays as it is.
+  for (std::size_t i = 0; i + 1 < realCount; ++i)
+    if (m_f.vertices[i]->getSectionIndex() == brought) {
+      m_f.vertices[i]->setSectionIndex(kept);
+      return;
+    }
   lastReal.setSectionIndex(kept);
-  if (brought == kept) return;
-  for (std::size_t i = 0; i + 1 < m_f.vertices.size(); ++i)
-    if (m_f.vertices[i]->getSectionIndex() == brought) return;
-  // Only a brought-over last entry goes: removing the last entry when it is
-  // another would take a cross-section from vertices that still name it.
+  // The last entry goes when it is the brought-over one (the continuation
+  // appended it): an entry found by name is another vertex's and stays.
   if (brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
 }
 
@@ -482,12 +487,6 @@ bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {
     if (other->m_f.startStreetId == ownId) other->m_f.startStreetId = ZcDbObjectId();
     if (other->m_f.endStreetId == ownId) other->m_f.endStreetId = ZcDbObjectId();
     other->close();
-  }
-  // The street itself stands as its own partner of a loop.
-  for (const ZcDbObjectId& partnerId : {ZcDbObjectId(m_f.startId), ZcDbObjectId(m_f.endId)}) {
-    if (partnerId != ownId || ownId.isNull()) continue;
-    if (m_f.startStreetId == ownId) m_f.startStreetId = ZcDbObjectId();
-    if (m_f.endStreetId == ownId) m_f.endStreetId = ZcDbObjectId();
   }
   return m_f.vertices.size() >= 2;
 }

@@ -39,19 +39,19 @@ bool Street3dQCorner(const ZcGePoint2d& prev, const ZcGePoint2d& v, const ZcGePo
 
 // --- the list of adjoining streets ---
 
-int KxDbStreet3D::appendSoftPtrIdStreets(const ZcDbObjectId& id) {
+int KxDbStreet3D::appendSoftPtrIdStreets(const ZcDbSoftPointerId& id) {
   assertWriteEnabled();
   m_f.softPtrIdStreets.append(id);
   return 1;
 }
 
-int KxDbStreet3D::findSoftPtrIdStreets(const ZcDbObjectId& id) const {
+int KxDbStreet3D::findSoftPtrIdStreets(const ZcDbSoftPointerId& id) const {
   for (int i = 0; i < m_f.softPtrIdStreets.length(); ++i)
     if (m_f.softPtrIdStreets[i] == id) return i;
   return -1;
 }
 
-void KxDbStreet3D::removeSoftPtrIdStreets(const ZcDbObjectId& id) {
+void KxDbStreet3D::removeSoftPtrIdStreets(const ZcDbSoftPointerId& id) {
   assertWriteEnabled();
   for (int i = m_f.softPtrIdStreets.length() - 1; i >= 0; --i)
     if (m_f.softPtrIdStreets[i] == id) m_f.softPtrIdStreets.removeAt(i);

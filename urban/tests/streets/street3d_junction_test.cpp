@@ -565,6 +565,27 @@ TEST_F(Street3DJunction, AClosedLoopRunsOnOverItsSecondVertex) {
   EXPECT_NEAR(firstX, 8.0, 1e-7);
 }
 
+TEST_F(Street3DJunction, AStreetNoLongerALoopKeepsItsOwnStartStreet) {
+  // The loop's own start link is not undone by the next search: only the
+  // links that partners hold towards the street are reset.
+  const ZcDbObjectId loop = kxp::testing::AppendToModelSpace(
+      m_db, J3Street({ZcGePoint2d(0, 400), ZcGePoint2d(100, 400), ZcGePoint2d(100, 460), ZcGePoint2d(0, 460),
+                      ZcGePoint2d(0, 400)}));
+  addAllStreetId(loop);
+  J3Search(loop);
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, loop, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->getStartStreetId(), loop);
+  // The last real vertex drawn back: the street ends on its own last segment.
+  s->getVertexAt(4)->setVertex(ZcGePoint3d(0, 420, 0));
+  s->searchJunctions();
+  EXPECT_FALSE(s->isClosed());
+  EXPECT_EQ(s->getEndVertexAdded(), 0);
+  EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinNone);
+  EXPECT_EQ(s->getStartStreetId(), loop);
+  s->close();
+}
+
 namespace {
 
 // What the search left at one end of a street: the join, the partner (an
