@@ -609,9 +609,16 @@ bool ZcDbMText::rotationAsReadHolds() const {
 Zcad::ErrorStatus ZcDbMText::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  const bool asRead = rotationAsReadHolds();
-  const std::uint8_t extra =
-      static_cast<std::uint8_t>((asRead ? mRotationRead : 0) | (mHeightGiven ? kHeightGivenFlag : 0));
+  // Only what the plain record would not give back is kept: a vector alone
+  // that is the direction itself, or a defined height that is written
+  // anyway, leave the record as it was before version 2 (so a drawing read
+  // back from its own DXF files the same record).
+  std::uint8_t rotationKept = rotationAsReadHolds() ? mRotationRead : 0;
+  if (rotationKept == kVectorRead && mVectorRead.x == mDirection.x && mVectorRead.y == mDirection.y &&
+      mVectorRead.z == mDirection.z)
+    rotationKept = 0;
+  const bool heightKept = mHeightGiven && !(mHeight > 0.0);
+  const std::uint8_t extra = static_cast<std::uint8_t>(rotationKept | (heightKept ? kHeightGivenFlag : 0));
   filer->writeUInt32(extra != 0 ? kMTextVersion : kMTextPlainVersion);
   filer->writePoint3d(mLocation);
   filer->writeVector3d(mNormal);
@@ -819,7 +826,9 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
     const ZcGeVector3d dd = d - nn * d.dotProduct(nn);
     if (dd.length() <= 1e-12)
       return filer->setError(Zcad::eInvalidDxfCode, L"\nError: MTEXT direction along its normal");
-    dir = dd.normal();
+    // A unit vector in the text's plane is kept as written: made unit again
+    // it could change in its last digits at every save.
+    dir = std::fabs(d.dotProduct(nn)) <= 1e-14 && std::fabs(d.length() - 1.0) <= 1e-14 ? d : dd.normal();
   } else {
     ZcGeVector3d y;
     TextFrameAxes(nn, haveRot ? rotation : 0.0, dir, y);
