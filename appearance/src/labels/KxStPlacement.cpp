@@ -4,6 +4,7 @@
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
@@ -344,12 +345,10 @@ ZcGePoint2d KxStPlacement::locationFromPlacement(ZcDbEntity* entity) const {
 }
 
 ZcGePoint2d KxStPlacement::locationFromPlacement(const ZcDbObjectId& entityId) const {
-  // An entity that does not open (its object erased, or a damaged drawing
-  // naming another kind of object) places as no entity, with no location:
-  // stopping the host there would lose the user's drawing whenever a label
-  // outlives its object.
-  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
-  if (entity == nullptr) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
+  if (entityId.isNull()) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
+  Zcad::ErrorStatus es = Zcad::eOk;
+  ZcDbEntity* entity = openEntity(entityId, &es);
+  if (entity == nullptr) kxst::failStatus(L"KxStPlacement", __LINE__, es);
   const ZcGePoint2d result = locationFromPlacement(entity);
   entity->close();
   return result;
@@ -449,10 +448,9 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
     default:
       break;
   }
-  // As in locationFromPlacement: an entity that does not open gives no
-  // location instead of stopping the host and losing the user's drawing.
-  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
-  if (entity == nullptr) return ZcGePoint3d(kNoLocation.x, kNoLocation.y, KxSt::kNoValue);
+  Zcad::ErrorStatus es = Zcad::eOk;
+  ZcDbEntity* entity = openEntity(entityId, &es);
+  if (entity == nullptr) kxst::failStatus(L"KxStPlacement", __LINE__, es);
   const ZcGePoint2d plan = locationFromPlacement(entity);
   double z = 0.0;
   if (isPlacementOnEntity() != 0) {
