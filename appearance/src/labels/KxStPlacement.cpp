@@ -268,7 +268,6 @@ int KxStPlacement::placementType() const {
 }
 
 int KxStPlacement::isPlacementOnEntity() const {
-  assertReadEnabled();
   return m_type == KxSt::kPlacementDistance || m_type == KxSt::kPlacementParam || m_type == KxSt::kPlacementElement ||
                  m_type == KxSt::kPlacementNetworkCase
              ? 1
@@ -276,12 +275,10 @@ int KxStPlacement::isPlacementOnEntity() const {
 }
 
 int KxStPlacement::isPlacementOnCoordinate() const {
-  assertReadEnabled();
   return m_type == KxSt::kPlacementCoordinate || m_type == KxSt::kPlacementPoint ? 1 : 0;
 }
 
 int KxStPlacement::isPlacementBetweenPoints() const {
-  assertReadEnabled();
   return m_type == KxSt::kPlacementGradeSE || m_type == KxSt::kPlacementGradeOE ||
                  m_type == KxSt::kPlacementTwoPoints
              ? 1
@@ -372,12 +369,10 @@ ZcGePoint2d KxStPlacement::convertedEnd(ZcDbEntity* entity, const ZcGePoint2d& e
 }
 
 ZcGePoint2d KxStPlacement::startLocationFromPlacement(ZcDbEntity* entity) const {
-  assertReadEnabled();
   return convertedEnd(entity, m_startPoint);
 }
 
 ZcGePoint2d KxStPlacement::endLocationFromPlacement(ZcDbEntity* entity) const {
-  assertReadEnabled();
   return convertedEnd(entity, m_endPoint);
 }
 
@@ -428,7 +423,6 @@ ZcGeVector2d KxStPlacement::directionFromPlacement(const ZcDbObjectId& entityId)
 }
 
 ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId) const {
-  assertReadEnabled();
   switch (m_type) {
     case KxSt::kPlacementNone:
       return ZcGePoint3d(0.0, 0.0, 0.0);
@@ -486,12 +480,10 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
                                                LocationPoint which) {
   const ZcGePoint2d plan(point.x, point.y);
   if (m_type == KxSt::kPlacementCoordinate || m_type == KxSt::kPlacementPoint) {
-    assertWriteEnabled();
     m_coordinate = plan;
     return 1;
   }
   if (m_type == KxSt::kPlacementTwoPoints) {
-    assertWriteEnabled();
     applyBetween(plan, which);
     return 1;
   }
@@ -504,7 +496,6 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
     ZcGePoint2d at = plan;
     result = convert(entity, copy, at, 0);
     if (result != 0) {
-      assertWriteEnabled();
       if (m_type == KxSt::kPlacementGradeSE)
         applyBetween(ZcGePoint2d(copy.m_station, copy.m_elevation), which);
       else if (m_type == KxSt::kPlacementGradeOE)
@@ -519,7 +510,6 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
       if (m_type == KxSt::kPlacementDistance) {
         double dist = 0.0;
         if (curve->getDistAtPoint(onCurve, dist) == Zcad::eOk) {
-          assertWriteEnabled();
           m_distance = dist;
           result = 1;
         }
@@ -527,14 +517,12 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
         KxDbCurveDecorator decorator(curve);
         double param = 0.0;
         if (decorator.getParamAtPoint(onCurve, param) == Zcad::eOk) {
-          assertWriteEnabled();
           m_param = param;
           result = 1;
         }
       } else if (m_type == KxSt::kPlacementVertexIndex) {
         double param = 0.0;
         if (curve->getParamAtPoint(onCurve, param) == Zcad::eOk) {
-          assertWriteEnabled();
           m_vertexIndex = static_cast<int>(std::trunc(param + 0.5));
           result = 1;
         }
