@@ -387,8 +387,15 @@ KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setCurrent, m_current)
 
 void KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2,
                                    const ZcGePoint3d& p3) {
+  // The circle is the plan circle through the three points, its centre at
+  // the height of p1, not the circle through them in space: the host arc is
+  // drawn about the UCS normal, and the spatial circle of points at
+  // different heights, drawn so, neither starts nor ends at its own end
+  // points in plan (a curve drawn away from the segments it joins).
   ZcGePoint3d c;
   double r = 0.0;
+  // Collinear points have no circle: the centre and radius would come out
+  // infinite or NaN and corrupt the arc. It is left as it was.
   if (!circle3(p1, p2, p3, c, r) || !(r > 0.0)) return;
   const double a1 = ucsAngle(p1 - c), a3 = ucsAngle(p3 - c);
   const ZcGeVector3d n = kxutGetUcsNormal();
