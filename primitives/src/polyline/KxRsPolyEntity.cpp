@@ -415,16 +415,13 @@ bool KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const Zc
                                    const ZcGeVector3d& tangent, int atFirst) {
   // k, the point of tangency, and the tangent are taken as given; the chord's
   // perpendicular bisector runs through the chord's midpoint set to z 0. Lines
-  // meet within the point tolerance widened to the rounding of the
-  // coordinates (survey coordinates).
+  // meet within the host's global tolerance.
   const ZcGePoint3d k = atFirst ? p1 : p2;
   const ZcGePoint3d mid((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0.0);
   const ZcGeLine3d bisector(mid, (p2 - p1).perpVector());
-  ZcGeTol meet = ZcGeContext::gTol;
-  meet.setEqualPoint(roundingTol({p1, p2}));
   ZcGePoint3d c, q;
-  if (!ZcGeLine3d(k, tangent.perpVector()).intersectWith(bisector, c, meet)) return false;
-  if (!ZcGeLine3d(k, tangent).intersectWith(bisector, q, meet)) return false;
+  if (!ZcGeLine3d(k, tangent.perpVector()).intersectWith(bisector, c, ZcGeContext::gTol)) return false;
+  if (!ZcGeLine3d(k, tangent).intersectWith(bisector, q, ZcGeContext::gTol)) return false;
   const double r = c.distanceTo(p1);
   const ZcGeVector3d u = unit(q - c);
   const ZcGePoint3d m = (q - k).dotProduct(tangent) > 0.0 ? c + r * u : c - r * u;
