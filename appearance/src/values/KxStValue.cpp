@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "KxStValueSupport.h"
 
@@ -447,7 +448,13 @@ CString KxStValueDouble::roundValue(double x) {
     // integer part; the 8-decimal rounding may leave a hair of binary noise
     // (12.000000000000002 for 12), which the tolerance absorbs.
     const double whole = std::trunc(a);
-    if (std::trunc(x) != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
+    if (std::trunc(x) != 0 && kxp::values::IsZero(std::fmod(a, whole))) {
+      if (std::fabs(whole) <= static_cast<double>(std::numeric_limits<int>::max()))
+        return kxstIntegerToString(static_cast<int>(whole), 0, L'0');
+      // Above the int range the integer writer would overflow (6e9 would read
+      // "1705032704"): the whole number is written from the double itself.
+      return Fixed(whole, 0);
+    }
   }
   return kxp::values::RoundText(x, m_precision, m_rounding);
 }

@@ -394,7 +394,7 @@ TEST_F(Values, DropDecimalsShowsEveryWholeNumberBare) {
   KxStValueDistance mm(CString(L"<[(Uds_mm|P3|Ey)]>"));
   std::vector<double> wholes;
   for (int n = 1; n <= 3000; ++n) wholes.push_back(n);
-  for (double n : {65536.0, 123456.0, 999999.0, 6012345.0, 1e9}) wholes.push_back(n);
+  for (double n : {65536.0, 123456.0, 999999.0, 6012345.0, 1e9, 2147483647.0, 2147483648.0, 6e9}) wholes.push_back(n);
   for (double n : wholes) {
     const std::string expected = std::to_string(static_cast<long long>(n));
     ASSERT_EQ(Narrow(d.valueString(n)), expected) << n;
