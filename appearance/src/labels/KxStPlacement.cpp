@@ -4,6 +4,7 @@
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
+#include <appearance/KxStFail.h>
 #include <appearance/KxStNoValue.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObAccessors.h>
@@ -267,7 +268,6 @@ int KxStPlacement::placementType() const {
 }
 
 int KxStPlacement::isPlacementOnEntity() const {
-  assertReadEnabled();
   return m_type == KxSt::kPlacementDistance || m_type == KxSt::kPlacementParam || m_type == KxSt::kPlacementElement ||
                  m_type == KxSt::kPlacementNetworkCase
              ? 1
@@ -275,12 +275,10 @@ int KxStPlacement::isPlacementOnEntity() const {
 }
 
 int KxStPlacement::isPlacementOnCoordinate() const {
-  assertReadEnabled();
   return m_type == KxSt::kPlacementCoordinate || m_type == KxSt::kPlacementPoint ? 1 : 0;
 }
 
 int KxStPlacement::isPlacementBetweenPoints() const {
-  assertReadEnabled();
   return m_type == KxSt::kPlacementGradeSE || m_type == KxSt::kPlacementGradeOE ||
                  m_type == KxSt::kPlacementTwoPoints
              ? 1
@@ -344,12 +342,10 @@ ZcGePoint2d KxStPlacement::locationFromPlacement(ZcDbEntity* entity) const {
 }
 
 ZcGePoint2d KxStPlacement::locationFromPlacement(const ZcDbObjectId& entityId) const {
-  // An entity that does not open (its object erased, or a damaged drawing
-  // naming another kind of object) places as no entity, with no location:
-  // stopping the host there would lose the user's drawing whenever a label
-  // outlives its object.
-  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
-  if (entity == nullptr) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
+  if (entityId.isNull()) return locationFromPlacement(static_cast<ZcDbEntity*>(nullptr));
+  Zcad::ErrorStatus es = Zcad::eOk;
+  ZcDbEntity* entity = openEntity(entityId, &es);
+  if (entity == nullptr) kxst::failStatus(L"KxStPlacement", __LINE__, es);
   const ZcGePoint2d result = locationFromPlacement(entity);
   entity->close();
   return result;
@@ -373,12 +369,10 @@ ZcGePoint2d KxStPlacement::convertedEnd(ZcDbEntity* entity, const ZcGePoint2d& e
 }
 
 ZcGePoint2d KxStPlacement::startLocationFromPlacement(ZcDbEntity* entity) const {
-  assertReadEnabled();
   return convertedEnd(entity, m_startPoint);
 }
 
 ZcGePoint2d KxStPlacement::endLocationFromPlacement(ZcDbEntity* entity) const {
-  assertReadEnabled();
   return convertedEnd(entity, m_endPoint);
 }
 
@@ -429,7 +423,6 @@ ZcGeVector2d KxStPlacement::directionFromPlacement(const ZcDbObjectId& entityId)
 }
 
 ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId) const {
-  assertReadEnabled();
   switch (m_type) {
     case KxSt::kPlacementNone:
       return ZcGePoint3d(0.0, 0.0, 0.0);
@@ -449,10 +442,9 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
     default:
       break;
   }
-  // As in locationFromPlacement: an entity that does not open gives no
-  // location instead of stopping the host and losing the user's drawing.
-  ZcDbEntity* entity = entityId.isNull() ? nullptr : openEntity(entityId);
-  if (entity == nullptr) return ZcGePoint3d(kNoLocation.x, kNoLocation.y, KxSt::kNoValue);
+  Zcad::ErrorStatus es = Zcad::eOk;
+  ZcDbEntity* entity = openEntity(entityId, &es);
+  if (entity == nullptr) kxst::failStatus(L"KxStPlacement", __LINE__, es);
   const ZcGePoint2d plan = locationFromPlacement(entity);
   double z = 0.0;
   if (isPlacementOnEntity() != 0) {
@@ -488,12 +480,10 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
                                                LocationPoint which) {
   const ZcGePoint2d plan(point.x, point.y);
   if (m_type == KxSt::kPlacementCoordinate || m_type == KxSt::kPlacementPoint) {
-    assertWriteEnabled();
     m_coordinate = plan;
     return 1;
   }
   if (m_type == KxSt::kPlacementTwoPoints) {
-    assertWriteEnabled();
     applyBetween(plan, which);
     return 1;
   }
@@ -506,7 +496,6 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
     ZcGePoint2d at = plan;
     result = convert(entity, copy, at, 0);
     if (result != 0) {
-      assertWriteEnabled();
       if (m_type == KxSt::kPlacementGradeSE)
         applyBetween(ZcGePoint2d(copy.m_station, copy.m_elevation), which);
       else if (m_type == KxSt::kPlacementGradeOE)
@@ -521,7 +510,6 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
       if (m_type == KxSt::kPlacementDistance) {
         double dist = 0.0;
         if (curve->getDistAtPoint(onCurve, dist) == Zcad::eOk) {
-          assertWriteEnabled();
           m_distance = dist;
           result = 1;
         }
@@ -529,14 +517,12 @@ int KxStPlacement::updatePlacementFromLocation(const ZcGePoint3d& point, const Z
         KxDbCurveDecorator decorator(curve);
         double param = 0.0;
         if (decorator.getParamAtPoint(onCurve, param) == Zcad::eOk) {
-          assertWriteEnabled();
           m_param = param;
           result = 1;
         }
       } else if (m_type == KxSt::kPlacementVertexIndex) {
         double param = 0.0;
         if (curve->getParamAtPoint(onCurve, param) == Zcad::eOk) {
-          assertWriteEnabled();
           m_vertexIndex = static_cast<int>(std::trunc(param + 0.5));
           result = 1;
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "KxStValueSupport.h"
 
@@ -414,11 +415,22 @@ CString kxp::values::RoundText(double x, int precision, int rounding) {
     }
     case KxSt::kRoundTruncate: {
       // Cut from ten decimals: a precision past ten keeps the ten.
-      if (precision >= decimals) return kxstDoubleToString(x, std::min(precision, 10), 0, L'0');
-      const CString t = kxstDoubleToString(x, decimals, 0, L'0');
+      const int kept = std::min(precision, 10);
+      int from = decimals;
+      if (precision >= decimals) {
+        // Every meaningful decimal is kept: the number written with them, so
+        // 6012345.67 at eight decimals is not cut to ...66999999, unless
+        // writing them lifts it (10000000000000.998 has one meaningful
+        // decimal); then the ten-decimal text is cut, never rounded up.
+        double v = 0;
+        if (kxutStringToDouble(kxstDoubleToString(x, decimals, 0, L'0'), v) && std::fabs(v) <= std::fabs(x))
+          return kxstDoubleToString(v, kept, 0, L'0');
+        from = 10;
+      }
+      const CString t = kxstDoubleToString(x, from, 0, L'0');
       const int dot = t.Find(L'.');
       if (dot < 0) return t;
-      return precision == 0 ? t.Left(dot) : t.Left(dot + 1 + precision);
+      return kept == 0 ? t.Left(dot) : t.Left(dot + 1 + kept);
     }
     case KxSt::kRoundEven: {
       CString t = kxstDoubleToString(x, precision + 1, 0, L'0');
@@ -447,7 +459,13 @@ CString KxStValueDouble::roundValue(double x) {
     // integer part; the 8-decimal rounding may leave a hair of binary noise
     // (12.000000000000002 for 12), which the tolerance absorbs.
     const double whole = std::trunc(a);
-    if (std::trunc(x) != 0 && kxp::values::IsZero(std::fmod(a, whole))) return Fixed(whole, 0);
+    if (std::trunc(x) != 0 && kxp::values::IsZero(std::fmod(a, whole))) {
+      if (std::fabs(whole) <= static_cast<double>(std::numeric_limits<int>::max()))
+        return kxstIntegerToString(static_cast<int>(whole), 0, L'0');
+      // Above the int range the integer writer would overflow (6e9 would read
+      // "1705032704"): the whole number is written from the double itself.
+      return Fixed(whole, 0);
+    }
   }
   return kxp::values::RoundText(x, m_precision, m_rounding);
 }

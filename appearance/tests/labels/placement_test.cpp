@@ -11,6 +11,7 @@
 #include <dbent/Polyline.h>
 #include <ge/GeTol.h>
 #include <rx/Abort.h>
+#include <rx/testing/AbortCapture.h>
 
 #include "AdapterTestSupport.h"
 #include "AppearanceTestSupport.h"
@@ -332,22 +333,28 @@ TEST_F(Placement, LocationCacheAnswersForEveryPlacement) {
   EXPECT_TRUE(IsNoLocation(KxStPlacement(nullptr).locationFromPlacement(lId)));
 }
 
-TEST_F(Placement, AnEntityThatDoesNotOpenHasNoLocation) {
-  // An erased entity, or one a damaged drawing names, answers "no location"
-  // in plan and in 3D, and the host goes on.
+TEST_F(Placement, AnEntityThatDoesNotOpenStopsTheHostInThePlanAnd3dLocation) {
+  // The plan and 3D locations stop the host with the source and the status
+  // text; the start/end, direction and update forms answer without stopping.
   sttest::Erase(lineId);
-  auto saved = kxp::SetAbortHook([](const CString& m) { throw kxp::AbortCalled(m); });
-  ZcGePoint2d plan;
-  ZcGePoint3d spatial;
-  EXPECT_NO_THROW(plan = KxStPlacement::newParam(0.5, nullptr).locationFromPlacement(lineId));
-  EXPECT_NO_THROW(spatial = KxStPlacement::newParam(0.5, nullptr).locationFromPlacement3d(lineId));
-  kxp::SetAbortHook(saved);
-  EXPECT_TRUE(IsNoLocation(plan));
-  EXPECT_TRUE(IsNoLocation(ZcGePoint2d(spatial.x, spatial.y)));
-  // The start/end, direction and update forms answer without stopping.
-  KxStPlacement p = KxStPlacement::newParam(0.5, nullptr);
-  EXPECT_EQ(p.directionFromPlacement(lineId), ZcGeVector2d(1, 0));
-  EXPECT_EQ(p.updatePlacementFromLocation(ZcGePoint3d(1, 1, 0), lineId, KxStPlacement::kLocationPoint), 0);
+  const KxStPlacement p = KxStPlacement::newParam(0.5, nullptr);
+  const std::optional<CString> plan = kxp::testing::CaptureAbort([&] { p.locationFromPlacement(lineId); });
+  const std::optional<CString> spatial = kxp::testing::CaptureAbort([&] { p.locationFromPlacement3d(lineId); });
+  for (const std::optional<CString>* stop : {&plan, &spatial}) {
+    ASSERT_TRUE(stop->has_value());
+    const std::wstring text((*stop)->GetString());
+    EXPECT_EQ(text.rfind(L"!KxStPlacement@", 0), 0u) << ::testing::PrintToString(text);
+    EXPECT_NE(text.find(std::wstring(L": ") + zcadErrorStatusText(Zcad::eWasErased)), std::wstring::npos)
+        << ::testing::PrintToString(text);
+  }
+  KxStPlacement q = KxStPlacement::newParam(0.5, nullptr);
+  const std::optional<CString> soft = kxp::testing::CaptureAbort([&] {
+    EXPECT_TRUE(IsNoLocation(q.startLocationFromPlacement(lineId)));
+    EXPECT_TRUE(IsNoLocation(q.endLocationFromPlacement(lineId)));
+    EXPECT_EQ(q.directionFromPlacement(lineId), ZcGeVector2d(1, 0));
+    EXPECT_EQ(q.updatePlacementFromLocation(ZcGePoint3d(1, 1, 0), lineId, KxStPlacement::kLocationPoint), 0);
+  });
+  EXPECT_FALSE(soft.has_value());
 }
 
 // --- the record ---

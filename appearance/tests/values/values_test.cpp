@@ -378,6 +378,10 @@ TEST_F(Values, TruncationAndRoundingUpIgnoreBinaryNoise) {
   }
   const TextCase cases[] = {
       {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 6012345.679, L"6012345.67"},
+      {Make<KxStValueDouble>(), L"<[(P8|Rt)]>", 6012345.67, L"6012345.67000000"},
+      // Past the meaningful decimals truncation still cuts, never rounds up.
+      {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 10000000000000.998, L"10000000000000.99"},
+      {Make<KxStValueDouble>(), L"<[(P0|Rt)]>", 123456789012345.7, L"123456789012345"},
       {Make<KxStValueDouble>(), L"<[(P2|Ru)]>", 6012345.671, L"6012345.68"},
       {Make<KxStValueDouble>(), L"<[(P1|Ru)]>", 6012345.21, L"6012345.3"},
       {Make<KxStValueCoordinate>(), L"<[(Fco_c|P2|Rt)]>", 6012345.67, L"60123\u0410+45.67"},
@@ -394,7 +398,7 @@ TEST_F(Values, DropDecimalsShowsEveryWholeNumberBare) {
   KxStValueDistance mm(CString(L"<[(Uds_mm|P3|Ey)]>"));
   std::vector<double> wholes;
   for (int n = 1; n <= 3000; ++n) wholes.push_back(n);
-  for (double n : {65536.0, 123456.0, 999999.0, 6012345.0, 1e9}) wholes.push_back(n);
+  for (double n : {65536.0, 123456.0, 999999.0, 6012345.0, 1e9, 2147483647.0, 2147483648.0, 6e9}) wholes.push_back(n);
   for (double n : wholes) {
     const std::string expected = std::to_string(static_cast<long long>(n));
     ASSERT_EQ(Narrow(d.valueString(n)), expected) << n;

@@ -399,7 +399,7 @@ namespace {
 // taken (the segment becomes the straight chord).
 ZcGePoint3d tangentArcMiddle(const ZcGePoint3d& s, const ZcGePoint3d& e, const ZcGeVector3d& d, bool atStart) {
   ZcDbArc arc;
-  if (KxRsPolyEntityCurve::getDbArc(arc, s, e, d, atStart ? 1 : 0)) return arcMidPoint(arc);
+  if (tangentArc(arc, s, e, d, atStart ? 1 : 0)) return arcMidPoint(arc);
   return ZcGePoint3d((s.x + e.x) / 2, (s.y + e.y) / 2, (s.z + e.z) / 2);
 }
 }  // namespace
@@ -572,8 +572,8 @@ int KxDbPolyline::isOkAddFloatingCurve2(int id, ZcGePoint3d& middle, const ZcGeP
   ZcGeVector3d t;
   if (!anchor->getFirstDeriv(Q, t)) return 0;
   ZcDbArc arc;
-  const bool ok = addedAtEnd == 1 ? KxRsPolyEntityCurve::getDbArc(arc, Q, end, t, 1)
-                                   : KxRsPolyEntityCurve::getDbArc(arc, end, Q, -t, 0);
+  const bool ok = addedAtEnd == 1 ? tangentArc(arc, Q, end, t, 1)
+                                   : tangentArc(arc, end, Q, -t, 0);
   // No tangent arc (the end lies on the anchor's line of travel): the
   // untouched host arc would give the drawing origin as the middle point, a
   // curve the anchor's direction does not continue.

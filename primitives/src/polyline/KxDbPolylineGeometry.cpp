@@ -2,6 +2,7 @@
 #include "KxDbPolylineGeometry.h"
 
 #include <dbent/Arc.h>
+#include <ge/LinearEnt3d.h>
 #include <ge/Matrix3d.h>
 #include <toolkit/KxUtBulge.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
@@ -185,6 +186,60 @@ ZcGePoint3d arcMidPoint(const ZcDbArc& arc) {
   ZcGePoint3d p;
   arc.getPointAtParam(0.5 * (s + e), p);
   return p;
+}
+
+// --- arc constructions ---
+
+void threePointArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGePoint3d& p3) {
+  // The circle is the plan circle through the three points, its centre at
+  // the height of p1, not the circle through them in space: the host arc is
+  // drawn about the UCS normal, and the spatial circle of points at
+  // different heights, drawn so, neither starts nor ends at its own end
+  // points in plan (a curve drawn away from the segments it joins).
+  ZcGePoint3d c;
+  double r = 0.0;
+  // Collinear points have no circle: the centre and radius would come out
+  // infinite or NaN and corrupt the arc. It is left as it was.
+  if (!circle3(p1, p2, p3, c, r) || !(r > 0.0)) return;
+  const double a1 = ucsAngle(p1 - c), a3 = ucsAngle(p3 - c);
+  const ZcGeVector3d n = kxutGetUcsNormal();
+  arc.setCenter(c);
+  arc.setNormal(n);
+  arc.setRadius(r);
+  if (bulge3(p1, p2, p3) > tol()) {
+    arc.setStartAngle(a1);
+    arc.setEndAngle(a3);
+  } else {
+    arc.setStartAngle(a3);
+    arc.setEndAngle(a1);
+  }
+}
+
+bool tangentArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGeVector3d& tangent, int atFirst) {
+  // k, the point of tangency, and the tangent are taken as given; the chord's
+  // perpendicular bisector runs through the chord's midpoint set to z 0. Lines
+  // meet within the host's global tolerance.
+  const ZcGePoint3d k = atFirst ? p1 : p2;
+  const ZcGePoint3d mid((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0.0);
+  const ZcGeLine3d bisector(mid, (p2 - p1).perpVector());
+  ZcGePoint3d c, q;
+  if (!ZcGeLine3d(k, tangent.perpVector()).intersectWith(bisector, c, ZcGeContext::gTol)) return false;
+  if (!ZcGeLine3d(k, tangent).intersectWith(bisector, q, ZcGeContext::gTol)) return false;
+  const double r = c.distanceTo(p1);
+  const ZcGeVector3d u = unit(q - c);
+  const ZcGePoint3d m = (q - k).dotProduct(tangent) > 0.0 ? c + r * u : c - r * u;
+  const double a1 = ucsAngle(p1 - c), a2 = ucsAngle(p2 - c);
+  arc.setCenter(c);
+  arc.setNormal(kxutGetUcsNormal());
+  arc.setRadius(r);
+  if (bulge3(p1, m, p2) > tol()) {
+    arc.setStartAngle(a1);
+    arc.setEndAngle(a2);
+  } else {
+    arc.setStartAngle(a2);
+    arc.setEndAngle(a1);
+  }
+  return true;
 }
 
 }  // namespace kxp::dpl

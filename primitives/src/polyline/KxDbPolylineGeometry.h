@@ -59,4 +59,12 @@ bool onArc(const ZcGePoint3d& a, const ZcGePoint3d& m, const ZcGePoint3d& e, con
 // The arc's point at the mean of its start and end parameters.
 ZcGePoint3d arcMidPoint(const ZcDbArc& arc);
 
+// The host arc through three points, from p1 to p3 (its own direction is
+// always counter-clockwise, so a clockwise triple runs from p3 to p1); left
+// unchanged for collinear points.
+void threePointArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGePoint3d& p3);
+// The host arc from p1 to p2 tangent to `tangent` at p1 (atFirst) or at p2;
+// false, arc unchanged, when the construction has no solution.
+bool tangentArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGeVector3d& tangent, int atFirst);
+
 }  // namespace kxp::dpl

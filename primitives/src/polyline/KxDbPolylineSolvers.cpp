@@ -57,12 +57,12 @@ bool scratchDerivs(const ZcGePoint3d& a, const ZcGePoint3d& m, const ZcGePoint3d
 // --- arc constructions ---
 
 void KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& c) const {
-  KxRsPolyEntityCurve::getDbArc(arc, a, b, c);
+  threePointArc(arc, a, b, c);
 }
 
 void KxDbPolyline::getDbArc(ZcDbArc& arc, const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGeVector3d& direction,
                             bool atStart) const {
-  KxRsPolyEntityCurve::getDbArc(arc, a, b, direction, atStart ? 1 : 0);
+  tangentArc(arc, a, b, direction, atStart ? 1 : 0);
 }
 
 void KxDbPolyline::updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d& direction, bool atStart) {
@@ -74,7 +74,7 @@ void KxDbPolyline::updateSecondPoint(KxRsPolyEntity* segment, const ZcGeVector3d
   // was made, and its middle would be the drawing origin: the curve would be
   // bent through a point it never passes. Its middle point stays instead.
   ZcDbArc arc;
-  if (!KxRsPolyEntityCurve::getDbArc(arc, c->startPoint(), c->endPoint(), direction, atStart ? 1 : 0)) return;
+  if (!tangentArc(arc, c->startPoint(), c->endPoint(), direction, atStart ? 1 : 0)) return;
   CurveBlock cur = KxRsPolyEntityAccess::current(c);
   cur.middle = arcMidPoint(arc);
   KxRsPolyEntityAccess::setCurrent(c, cur);
@@ -195,7 +195,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, double
 
   auto build = [&](const ZcGePoint3d& T, const ZcGeVector3d& t, ZcGePoint3d& M) {
     ZcDbArc arc;
-    const bool ok = addedAtEnd ? KxRsPolyEntityCurve::getDbArc(arc, T, P, t, 1) : KxRsPolyEntityCurve::getDbArc(arc, P, T, -t, 0);
+    const bool ok = addedAtEnd ? tangentArc(arc, T, P, t, 1) : tangentArc(arc, P, T, -t, 0);
     if (!ok) return false;
     M = arcMidPoint(arc);
     return true;
@@ -275,7 +275,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, double radius, double length, in
   auto attempt = [&](const ZcGePoint3d& Q, ZcGePoint3dArray& out) {
     ZcDbArc arc;
     ZcGePoint3d M;
-    if (KxRsPolyEntityCurve::getDbArc(arc, o, Q, dir, 1)) {
+    if (tangentArc(arc, o, Q, dir, 1)) {
       M = arcMidPoint(arc);
     } else {
       // A half circle: the tangent runs parallel to the chord's bisector, so
@@ -330,7 +330,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, const ZcGePoint3d& point, const 
   // The arc between P and T and its direction of travel at T.
   auto arcAt = [&](const ZcGePoint3d& T, ZcGePoint3d& M, ZcGeVector3d& dT) {
     ZcDbArc arc;
-    const bool ok = addedAtEnd ? KxRsPolyEntityCurve::getDbArc(arc, T, P, -D, 0) : KxRsPolyEntityCurve::getDbArc(arc, P, T, D, 1);
+    const bool ok = addedAtEnd ? tangentArc(arc, T, P, -D, 0) : tangentArc(arc, P, T, D, 1);
     if (!ok) return false;
     M = arcMidPoint(arc);
     if (arc.getFirstDeriv(T, dT) != Zcad::eOk) return false;
@@ -408,7 +408,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
         for (const ZcGePoint3d& c : Bs)
           for (const ZcGeVector3d& w : {u1, -u1}) {
             ZcDbArc arc;
-            if (!KxRsPolyEntityCurve::getDbArc(arc, a, c, w, 1)) continue;
+            if (!tangentArc(arc, a, c, w, 1)) continue;
             // The radius test grows with the size of the coordinates: at survey
             // coordinates the rounding of the constructed centre exceeds the
             // bare point tolerance and every fitting arc would be refused.
@@ -467,7 +467,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
         const ZcGeVector3d d1 = lineFirst ? u : unit(flat(tc));
         const ZcGeVector3d d2 = lineFirst ? unit(flat(tc)) : u;
         ZcDbArc arc;
-        if (!KxRsPolyEntityCurve::getDbArc(arc, J1, J2, d1, 1)) continue;
+        if (!tangentArc(arc, J1, J2, d1, 1)) continue;
         const ZcGePoint3d M = arcMidPoint(arc);
         if (!greatTest(bulge3(J1, M, J2), great)) continue;
         ZcGeVector3d s1, s2;
@@ -505,7 +505,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
       t1 = unit(flat(t1));
       t2 = unit(flat(t2));
       ZcDbArc arc;
-      if (!KxRsPolyEntityCurve::getDbArc(arc, T1, T2, t1, 1)) continue;
+      if (!tangentArc(arc, T1, T2, t1, 1)) continue;
       const ZcGePoint3d M = arcMidPoint(arc);
       const double b = bulge3(T1, M, T2);
       if (!greatTest(b, great)) continue;
@@ -555,7 +555,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, const ZcGePoint3d& poi
         if (T1s.size() != 1 || T2s.size() != 1) continue;
         const ZcGePoint3d T1 = T1s[0], T2 = T2s[0];
         ZcDbArc arc;
-        if (!KxRsPolyEntityCurve::getDbArc(arc, T1, T2, u1, 1)) continue;
+        if (!tangentArc(arc, T1, T2, u1, 1)) continue;
         const ZcGePoint3d M = arcMidPoint(arc);
         ZcGeVector3d s1, s2;
         if (!scratchDerivs(T1, M, T2, s1, s2)) continue;

@@ -385,56 +385,6 @@ KXOB_GETTER(KxRsPolyEntityCurve, const KxRsPolyEntityCurve::Block&, current, m_c
 KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setDefinition, m_definition)
 KXOB_SETTER(KxRsPolyEntityCurve, const Block&, setCurrent, m_current)
 
-void KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2,
-                                   const ZcGePoint3d& p3) {
-  ZcGePoint3d c;
-  double r = 0.0;
-  if (!circle3(p1, p2, p3, c, r) || !(r > 0.0)) return;
-  const double a1 = ucsAngle(p1 - c), a3 = ucsAngle(p3 - c);
-  const ZcGeVector3d n = kxutGetUcsNormal();
-  arc.setCenter(c);
-  arc.setNormal(n);
-  arc.setRadius(r);
-  if (bulge3(p1, p2, p3) > tol()) {
-    arc.setStartAngle(a1);
-    arc.setEndAngle(a3);
-  } else {
-    arc.setStartAngle(a3);
-    arc.setEndAngle(a1);
-  }
-}
-
-bool KxRsPolyEntityCurve::getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2,
-                                   const ZcGeVector3d& tangent, int atFirst) {
-  // k, the point of tangency, and the tangent are taken as given; the chord's
-  // perpendicular bisector runs through the chord's midpoint set to z 0. Lines
-  // meet within the point tolerance widened to the rounding of the
-  // coordinates (survey coordinates).
-  const ZcGePoint3d k = atFirst ? p1 : p2;
-  const ZcGePoint3d mid((p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0.0);
-  const ZcGeLine3d bisector(mid, (p2 - p1).perpVector());
-  ZcGeTol meet = ZcGeContext::gTol;
-  meet.setEqualPoint(roundingTol({p1, p2}));
-  ZcGePoint3d c, q;
-  if (!ZcGeLine3d(k, tangent.perpVector()).intersectWith(bisector, c, meet)) return false;
-  if (!ZcGeLine3d(k, tangent).intersectWith(bisector, q, meet)) return false;
-  const double r = c.distanceTo(p1);
-  const ZcGeVector3d u = unit(q - c);
-  const ZcGePoint3d m = (q - k).dotProduct(tangent) > 0.0 ? c + r * u : c - r * u;
-  const double a1 = ucsAngle(p1 - c), a2 = ucsAngle(p2 - c);
-  arc.setCenter(c);
-  arc.setNormal(kxutGetUcsNormal());
-  arc.setRadius(r);
-  if (bulge3(p1, m, p2) > tol()) {
-    arc.setStartAngle(a1);
-    arc.setEndAngle(a2);
-  } else {
-    arc.setStartAngle(a2);
-    arc.setEndAngle(a1);
-  }
-  return true;
-}
-
 double KxRsPolyEntityCurve::startEasting() const { return startPoint().x; }
 double KxRsPolyEntityCurve::startNorthing() const { return startPoint().y; }
 double KxRsPolyEntityCurve::endEasting() const { return endPoint().x; }

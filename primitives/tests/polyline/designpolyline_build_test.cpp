@@ -95,6 +95,23 @@ TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
   high.getEndPoint(e);
   prtest::ExpectNear(s, P3(20, 0, 5), 1e-6);
   prtest::ExpectNear(e, P3(0, 0, 5), 1e-6);
+  // Points at different heights: the arc starts and ends over its first and
+  // last point in plan (drawn about the UCS normal, the circle through the
+  // points in space would miss both by 0.012).
+  ZcDbArc steep;
+  pl.getDbArc(steep, P3(10, 0, 0), P3(0, 10, 5), P3(-10, 0, 0));
+  steep.getStartPoint(s);
+  steep.getEndPoint(e);
+  EXPECT_NEAR(prtest::PlanDistance(s, P3(10, 0, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(prtest::PlanDistance(e, P3(-10, 0, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(steep.radius(), 10.0, 1e-12);
+  // Collinear points have no circle: the arc is left unchanged, finite.
+  ZcDbArc line(P3(1, 2, 0), 3.0, 0.5, 1.5);
+  pl.getDbArc(line, P3(0, 0, 0), P3(5, 0, 0), P3(10, 0, 0));
+  EXPECT_EQ(line.center(), P3(1, 2, 0));
+  EXPECT_EQ(line.radius(), 3.0);
+  EXPECT_EQ(line.startAngle(), 0.5);
+  EXPECT_EQ(line.endAngle(), 1.5);
 }
 
 // The middle point of a curve from (10,0) to (30,0) re-derived from a

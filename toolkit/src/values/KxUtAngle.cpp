@@ -78,10 +78,9 @@ double kxutDgrMntSndToDgr2(int degrees, int minutes, double seconds, double& res
 int kxutDgrToDgrMntSnd2(double degrees, int& d, int& m, double& s) {
   // The routine writes the parts through the caller's references; a value it
   // cannot split leaves them as they were. The carries follow either way.
-  // For an angle between -1 and 0 degrees the routine hands the sign to the
-  // minutes, or to the seconds when the minutes are 0 too: with whole degrees
-  // of 0 and positive minutes and seconds, -0.5 would split like +0.5 and
-  // read back through kxutDgrMntSndToDgr2 with the wrong sign.
+  // An angle between -1 and 0 degrees keeps its sign on the minutes or
+  // seconds (see the routine), so it reads back through
+  // kxutDgrMntSndToDgr2 with its sign.
   KxMtRedirect::JM_GRMS(&degrees, &d, &m, &s);
   if (isEqual(s, 60.0, ZcGeContext::gTol)) {
     s = 0.0;

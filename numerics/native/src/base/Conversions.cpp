@@ -47,6 +47,10 @@ int KX_JM_GRMS(double* decimalDegrees, int* degrees, int* minutes, double* secon
     whole += 1;
   }
   int d = static_cast<int>(whole), m = static_cast<int>(wholeMinutes);
+  // A negative angle with 0 whole degrees hands its sign to the minutes, or
+  // to the seconds when the minutes are 0 too: with the sign on the degrees
+  // alone, -0.5 would split as 0d 30' 0" like +0.5 and read back through
+  // KX_FM_GRD with the wrong sign.
   if (*decimalDegrees < 0) {
     if (d != 0)
       d = -d;

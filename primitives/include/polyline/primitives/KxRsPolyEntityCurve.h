@@ -7,8 +7,6 @@
 
 #include <primitives/KxRsPolyEntity.h>
 
-class ZcDbArc;
-
 class KxRsPolyEntityCurve : public KxRsPolyEntity {
 public:
   enum CurveConstraitType : int {
@@ -64,14 +62,6 @@ public:
   int setIsClockWise(int cw);
   int isGreatPI() const;
   int setIsGreatePI(int great);
-
-  // The host arc through three points, from p1 to p3 (its own direction is
-  // always counter-clockwise, so a clockwise triple runs from p3 to p1).
-  static void getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGePoint3d& p3);
-  // The host arc from p1 to p2 tangent to `tangent` at p1 (atFirst) or at p2;
-  // false, arc unchanged, when the construction has no solution.
-  static bool getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGeVector3d& tangent,
-                       int atFirst);
 
 private:
   // The polyline fills and files its records; its own code reaches the
