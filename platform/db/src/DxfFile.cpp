@@ -2187,6 +2187,16 @@ private:
     return es;
   }
 
+  // The CLASSES row a proxy record's class id (91) names, if any (the
+  // last 91 decides, as in readProxyEntry).
+  const ClassInfo* proxyClassRow(const Entry& e) const {
+    std::int64_t classId = 0;
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == 91) DxfReaderFiler::parseInt(raw(k), classId);
+    if (classId < 500 || classId - 500 >= static_cast<std::int64_t>(mClassRows.size())) return nullptr;
+    return &mClassRows[static_cast<std::size_t>(classId - 500)];
+  }
+
   // Another program's proxy record: a proxy of the class its CLASSES row
   // names that keeps the record's groups (written back as they came) and
   // draws the record's proxy graphics.
@@ -2348,7 +2358,12 @@ private:
     }
     if (!keptAlready) {
       e.plain = false;
-      replaceObject(e, newKeptProxy(e));
+      // A proxy record keeps the class its 91 names, as another program's
+      // does: kept under its own record name with the groups as read, its 91
+      // would name whatever row of the file written has that number.
+      const bool proxyRecord = e.type() == L"ACAD_PROXY_ENTITY" || e.type() == L"ACAD_PROXY_OBJECT";
+      replaceObject(e, proxyRecord ? foreignProxy(e, e.kind != Entry::kObject, proxyClassRow(e), entityGraphics(e))
+                                   : newKeptProxy(e));
       if (ZcDbObject* proxy = objectAt(e.id)) {
         es = dxfInEntry(proxy, e);
         if (es == Zcad::eOk) es = keepGroups(proxy, e);
