@@ -60,7 +60,8 @@ int KxStStyleKinds::createNodes(const ZcDbObjectId& parentId, std::initializer_l
 
 namespace kxst {
 
-bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxStFolderFault& fault) {
+bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxStFolderFault& fault,
+                     const std::function<bool(int)>& check) {
   // The folders found so far, by kind (0: the top).
   std::map<int, ZcDbObjectId> found{{0, topId}};
   for (const KxStStyleKind& kind : kinds) {
@@ -68,13 +69,15 @@ bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxS
     if (parent == found.end()) continue;
     const ZcDbObjectId id = treeEntry(parent->second, CString(kind.key));
     if (id.isNull()) continue;
-    KxDbTreeNode* node = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(node, id, ZcDb::kForRead);
-    if (es != Zcad::eOk) {
-      fault = {parent->second, CString(kind.key), id, es};
-      return true;
+    if (!check || check(kind.type)) {
+      KxDbTreeNode* node = nullptr;
+      const Zcad::ErrorStatus es = zcdbOpenObject(node, id, ZcDb::kForRead);
+      if (es != Zcad::eOk) {
+        fault = {CString(kind.key), id, es};
+        return true;
+      }
+      node->close();
     }
-    node->close();
     found.emplace(kind.type, id);
   }
   return false;

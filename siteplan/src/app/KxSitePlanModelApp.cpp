@@ -68,6 +68,17 @@ const KxStStyleKind kDataFolderRows[] = {
 };
 const KxStStyleKinds kDataFolders(kDataFolderRows);
 
+// Tells on the command line that the data folder of the kind `type` does not
+// open as a folder; false when it opens or is missing.
+bool TellDataFolderFault(ZcDbDatabase* db, int type) {
+  KxStFolderFault fault;
+  if (!kxst::findFolderFault(kxstGetStylesRoot(db), kDataFolders, fault,
+                             [type](int kind) { return kind == type; }))
+    return false;
+  kxst::tellFolderFault(L"KxSitePlanModel", fault);
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -236,17 +247,16 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
     m_objectManager.createStyleReferences();
     // The data storages follow erased and copied objects; attaching again
     // (the styles module may have done so) adds no second reactor. A data
-    // folder that holds an object of another class (a damaged drawing, or
-    // one another program wrote) would stop the host in the data managers,
-    // which must open it: the drawing is told to be damaged on one line
-    // instead, and its data storages are not followed.
-    KxStFolderFault fault;
-    if (kxst::findFolderFault(kxstGetStylesRoot(db), kDataFolders, fault)) {
-      kxst::tellFolderFault(L"KxSitePlanModel", fault);
-    } else {
-      kxstSemanticDataManager()->createDataConnection();
+    // folder that holds an object of another class or an erased one (a
+    // damaged drawing, or one another program wrote) would stop the host in
+    // the data manager that opens it: the drawing is told to be damaged on
+    // one line instead, and that manager's storages are not followed.
+    // "General" is opened by all three managers, each data root only by its
+    // own.
+    if (!TellDataFolderFault(db, 1)) {
+      if (!TellDataFolderFault(db, 2)) kxstSemanticDataManager()->createDataConnection();
       kxstObjectDataManager()->createDataConnection();
-      kxstQuantityDataManager()->createDataConnection();
+      if (!TellDataFolderFault(db, 3)) kxstQuantityDataManager()->createDataConnection();
     }
   }
   ZcDbDatabase* working = kxtc::workingDatabase();

@@ -684,11 +684,38 @@ std::vector<std::string> g_stops;
 // A drawing whose data folder holds an object of another class (a damaged
 // drawing, or one another program wrote), saved, read back and opened: the
 // module tells so on one line, where the data managers it connects would
-// stop the host on the folder.
+// stop the host on the folder. Only the managers that open the folder are
+// left unconnected: with the quantity folder damaged, an entity carrying a
+// semantic value still takes its record with it when erased.
 TEST_F(SitePlanModule, ADataFolderHoldingAnObjectOfAnotherClassIsToldAtLoadNotAStop) {
+  ZcDbDatabase* first = tctest::OpenDrawing()->database();
+  KxStSemanticDataManager* semantic = kxstSemanticDataManager();
+  int number = -1;
+  {
+    KxDbDataPropertySet* set = nullptr;
+    ASSERT_EQ(zcdbOpenObject(set, semantic->semanticDataRegistry(first), ZcDb::kForWrite), Zcad::eOk);
+    KxRsDataProperty* p = KxDbDataPropertySet::createProperty(KxSt::kDataPropertyInteger, CString(L"Высота"), set);
+    ASSERT_NE(p, nullptr);
+    number = p->number();
+    set->updateStorage();
+    set->close();
+  }
+  const ZcDbHandle tagged =
+      kxp::testing::AppendToModelSpace(first, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0))).handle();
+  {
+    ZcDbObjectId line;
+    ASSERT_EQ(first->getZcDbObjectId(line, false, tagged), Zcad::eOk);
+    ASSERT_EQ(semantic->objectAppendProperty(line, number, first), 1);
+  }
   std::vector<std::uint8_t> intact;
-  ASSERT_EQ(kxp::WriteDrawingBytes(*tctest::OpenDrawing()->database(), intact), Zcad::eOk);
-  for (const wchar_t* key : {L"General", L"General_Semantic_Data", L"General_Quantity_Data"}) {
+  ASSERT_EQ(kxp::WriteDrawingBytes(*first, intact), Zcad::eOk);
+  struct Case {
+    const wchar_t* key;
+    bool semanticFollowed;  // the semantic data follow erased entities
+  };
+  for (const Case& c : {Case{L"General", false}, Case{L"General_Semantic_Data", false},
+                        Case{L"General_Quantity_Data", true}}) {
+    const wchar_t* key = c.key;
     SCOPED_TRACE(kxp::WideToUtf8(key));
     auto copy = std::make_unique<ZcDbDatabase>(false, true);
     ASSERT_EQ(kxp::ReadDrawingBytes(*copy, intact.data(), intact.size()), Zcad::eOk);
@@ -715,16 +742,31 @@ TEST_F(SitePlanModule, ADataFolderHoldingAnObjectOfAnotherClassIsToldAtLoadNotAS
       g_stops.push_back(kxp::WideToUtf8(m.GetString()));
       throw kxp::AbortCalled(m);
     });
-    tctest::OpenDrawing(std::move(opened));
+    ZcDbDatabase* db = tctest::OpenDrawing(std::move(opened))->database();
     kxp::SetAbortHook(hook);
     kxp::SetCommandLineSink(sink);
     EXPECT_TRUE(g_stops.empty()) << g_stops.front();
     const std::string line = kxp::WideToUtf8(said);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     EXPECT_NE(line.find("KxSitePlanModel: the drawing is damaged: its folder \"" + kxp::WideToUtf8(key) +
                         "\" (handle "),
               std::string::npos)
         << line;
     EXPECT_NE(line.find("holds an object of another class (AcDbXrecord)"), std::string::npos) << line;
+    if (c.semanticFollowed) {
+      ZcDbObjectId entity;
+      ASSERT_EQ(db->getZcDbObjectId(entity, false, tagged), Zcad::eOk);
+      ZcDbObjectIdArray users;
+      semantic->getPropertyObjectIdArray(number, users, db);
+      ASSERT_TRUE(users.contains(entity));
+      ZcDbEntity* erased = nullptr;
+      ASSERT_EQ(zcdbOpenObject(erased, entity, ZcDb::kForWrite), Zcad::eOk);
+      ASSERT_EQ(erased->erase(), Zcad::eOk);
+      erased->close();
+      users.setLogicalLength(0);
+      semantic->getPropertyObjectIdArray(number, users, db);
+      EXPECT_FALSE(users.contains(entity));
+    }
   }
 }
 

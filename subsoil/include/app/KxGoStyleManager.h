@@ -24,8 +24,9 @@ public:
   virtual ~KxGoStyleManager() = default;
 
   // 0 when the styles root cannot be opened for write, and when a folder of
-  // an existing branch holds an object of another class (told on the
-  // command line; the branch is left as it is).
+  // an existing branch that the load opens holds an object of another class
+  // or an erased object (told on the command line; the branch is left as it
+  // is).
   int createDatabase(ZcDbDatabase* db);
 
   ZcDbObjectId root(ZcDbDatabase* db) const;

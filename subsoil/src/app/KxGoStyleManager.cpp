@@ -21,6 +21,8 @@
 #include <db/Database.h>
 #include <rx/ZcRxClass.h>
 
+#include <functional>
+
 namespace {
 
 // The branch in the order a new drawing builds it: kind, own key, parent
@@ -150,6 +152,23 @@ ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int d
 
 // The row of a kind in the branch; null for a number that is no kind.
 const KxStStyleKind* GoNodeOf(int type) { return kGoKinds.find(type); }
+
+// Whether the folder of a kind holds folders of other kinds.
+bool GoHoldsFolders(int type) {
+  for (const KxStStyleKind& kind : kGoKinds)
+    if (kind.parent == type) return true;
+  return false;
+}
+
+// Tells on the command line the first folder of the branch, among the kinds
+// for which `check` holds, that does not open as a folder; false when each
+// of them opens or is missing.
+bool GoTellFolderFault(ZcDbDatabase* db, const std::function<bool(int)>& check) {
+  KxStFolderFault fault;
+  if (!kxst::findFolderFault(kxstGetStylesRoot(db), kGoKinds, fault, check)) return false;
+  kxst::tellFolderFault(L"KxSubsoilModel", fault);
+  return true;
+}
 
 }  // namespace
 
@@ -640,16 +659,29 @@ int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
   const bool existed = styles->isKeyExist(CString(L"Geology"));
   styles->close();
   if (existed) {
-    // A folder of the branch that holds an object of another class (a
-    // damaged drawing, or one another program wrote) would stop the host in
-    // the steps below, which must open every folder: stopping the host over
-    // one drawing's content loses the work of every open drawing. The
-    // drawing is told to be damaged on one line and its branch is left as it
-    // is (0: the branch is not usable).
-    KxStFolderFault fault;
-    if (kxst::findFolderFault(kxstGetStylesRoot(db), kGoKinds, fault)) {
-      kxst::tellFolderFault(L"KxSubsoilModel", fault);
-      return 0;
+    // A folder of the branch that holds an object of another class or an
+    // erased one (a damaged drawing, or one another program wrote) stops the
+    // host in the steps below where they open it: stopping the host over one
+    // drawing's content loses the work of every open drawing. The drawing is
+    // told to be damaged on one line instead and its branch is left as it is
+    // (0: the branch is not usable). Only the folders these steps open are
+    // looked at: every folder that holds folders (lost folders are made
+    // again, the point label folder is found); when the settings are still
+    // to be made, every folder (their defaults are looked up in each); when
+    // the settings lack the section's borehole label style, its folder.
+    if (GoTellFolderFault(db, GoHoldsFolders)) return 0;
+    const ZcDbObjectId settingsId = settings(db);
+    if (settingsId.isNull()) {
+      if (GoTellFolderFault(db, [](int) { return true; })) return 0;
+    } else {
+      KxDbSettingsGeology* object = nullptr;
+      if (zcdbOpenObject(object, settingsId, ZcDb::kForRead) == Zcad::eOk) {
+        const bool lacksLabel = object->styleId(KxGo::kStyleSectionLabelBorehole).isNull();
+        object->close();
+        if (lacksLabel &&
+            GoTellFolderFault(db, [](int type) { return type == KxGo::kStyleSectionLabelBorehole; }))
+          return 0;
+      }
     }
     // An existing branch gets back the folders it lost (no default styles),
     // and its point label styles become draggable.

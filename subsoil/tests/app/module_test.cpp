@@ -369,24 +369,53 @@ TEST_F(GeologyStyleTree, FoldersAreFoundMadeAndRepaired) {
 }
 
 // A drawing whose folder of the branch holds an object of another class (a
-// damaged drawing, or one another program wrote), saved and read back: at
-// its load the module tells so on one line and leaves the branch as it is,
-// where opening the folder would stop the host.
+// damaged drawing, or one another program wrote), saved and read back. A
+// folder that the load opens (one that holds folders; with the settings
+// still to be made, every folder; with settings lacking the section's
+// borehole label style, its folder) is told on one line and the branch is
+// left as it is, where opening it would stop the host. Any other folder is
+// not looked at: the load upgrades the label styles and the settings as
+// usual and tells nothing.
 TEST_F(GeologyStyleTree, AFolderHoldingAnObjectOfAnotherClassIsToldAtLoadNotAStop) {
+  // What the load upgrades: a point label style that cannot be dragged, the
+  // settings without the section's borehole label style and without the
+  // layer of section view labels.
+  {
+    KxDbLabelStyle* point = nullptr;
+    ASSERT_EQ(zcdbOpenObject(point, styles().styleStandard(73, db), ZcDb::kForWrite), Zcad::eOk);
+    point->draggedState().canBeDragged() = 0;
+    point->close();
+    KxDbSettingsGeology* settings = OpenSettings(ZcDb::kForWrite);
+    ASSERT_NE(settings, nullptr);
+    settings->setStyleId(63, ZcDbObjectId::kNull);
+    settings->setLayerName(8, CString());
+    settings->close();
+  }
   std::vector<std::uint8_t> intact;
   ASSERT_EQ(kxp::WriteDrawingBytes(*db, intact), Zcad::eOk);
   struct Case {
     int parentKind;  // 0: the styles root
     const wchar_t* key;
+    bool withSettings;
+    int made;  // 0: told, left as it is; 1: upgraded, nothing told
   };
-  for (const Case& c : {Case{0, L"Geology"}, Case{70, L"Section_View_Label_Styles"}, Case{1, L"Borehole_View"}}) {
-    SCOPED_TRACE(kxp::WideToUtf8(c.key));
+  for (const Case& c : {Case{0, L"Geology", true, 0}, Case{70, L"Section_View_Label_Styles", true, 0},
+                        Case{1, L"Borehole_View", true, 0}, Case{40, L"Borehole_View_Column_Styles", true, 0},
+                        Case{20, L"Element_Object_Styles", true, 1}, Case{20, L"Element_Object_Styles", false, 0},
+                        Case{62, L"Section_Label_Borehole", true, 0}}) {
+    SCOPED_TRACE(kxp::WideToUtf8(c.key) + (c.withSettings ? "" : " without settings"));
     std::vector<std::uint8_t> damaged;
     ZcDbHandle other;
     {
       ZcDbDatabase copy(false, true);
       ASSERT_EQ(kxp::ReadDrawingBytes(copy, intact.data(), intact.size()), Zcad::eOk);
       const ZcDbObjectId parentId = c.parentKind == 0 ? kxstGetStylesRoot(&copy) : styles().styleRoot(c.parentKind, &copy);
+      if (!c.withSettings) {
+        KxDbTreeNode* geology = nullptr;
+        ASSERT_EQ(zcdbOpenObject(geology, styles().root(&copy), ZcDb::kForWrite), Zcad::eOk);
+        geology->remove(CString(L"Geology_Settings"));
+        geology->close();
+      }
       auto* record = new ZcDbXrecord();
       ZcDbObjectId recordId;
       ASSERT_EQ(copy.addZcDbObject(recordId, record), Zcad::eOk);
@@ -411,14 +440,28 @@ TEST_F(GeologyStyleTree, AFolderHoldingAnObjectOfAnotherClassIsToldAtLoadNotASto
     }
     kxp::SetAbortHook(hook);
     kxp::SetCommandLineSink(sink);
-    EXPECT_EQ(made, 0);
+    EXPECT_EQ(made, c.made);
     const std::string line = kxp::WideToUtf8(said);
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
-    EXPECT_NE(line.find("KxSubsoilModel: the drawing is damaged: its folder \"" + kxp::WideToUtf8(c.key) +
-                        "\""),
-              std::string::npos)
-        << line;
-    EXPECT_NE(line.find("an object of another class (AcDbXrecord)"), std::string::npos) << line;
+    if (c.made == 0) {
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+      EXPECT_NE(line.find("KxSubsoilModel: the drawing is damaged: its folder \"" + kxp::WideToUtf8(c.key) +
+                          "\""),
+                std::string::npos)
+          << line;
+      EXPECT_NE(line.find("an object of another class (AcDbXrecord)"), std::string::npos) << line;
+    } else {
+      EXPECT_EQ(line, "");
+      KxDbLabelStyle* point = nullptr;
+      ASSERT_EQ(zcdbOpenObject(point, styles().styleStandard(73, &opened), ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(point->draggedState().canBeDragged().value(), 1);
+      point->close();
+      KxDbSettingsGeology* settings = nullptr;
+      ASSERT_EQ(zcdbOpenObject(settings, styles().settings(&opened), ZcDb::kForRead), Zcad::eOk);
+      EXPECT_FALSE(settings->styleId(63).isNull());
+      EXPECT_EQ(settings->styleId(63), styles().styleStandard(63, &opened));
+      EXPECT_EQ(settings->layerName(8), CString(L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА_ПОДПИСИ"));
+      settings->close();
+    }
     // Left as it is: the entry still names the other object.
     const ZcDbObjectId parentId =
         c.parentKind == 0 ? kxstGetStylesRoot(&opened) : styles().styleRoot(c.parentKind, &opened);

@@ -14,6 +14,7 @@
 #include <mfc/CString.h>
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 
 class KxDbStyleObject;
@@ -87,11 +88,9 @@ struct KxStStyleOwner {
 };
 
 // A folder of a module's branch that the drawing names but that does not
-// open as a folder: the entry `key` of the folder `parentId` names `id`, an
-// object of another class (or an erased or missing one), `es` the status of
-// its open.
+// open as a folder: the entry `key` names `id`, an object of another class
+// (or an erased or missing one), `es` the status of its open.
 struct KxStFolderFault {
-  ZcDbObjectId parentId;
   CString key;
   ZcDbObjectId id;
   Zcad::ErrorStatus es = Zcad::eOk;
@@ -106,7 +105,11 @@ namespace kxst {
 // does not open as a tree node (a damaged drawing, or one another program
 // wrote) is told in `fault` and ends the walk: true then. False when every
 // folder held opens (also when `topId` does not open).
-bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxStFolderFault& fault);
+// With `check`, only the kinds for which `check(type)` holds are opened; the
+// others are only followed to their children (the children of one that does
+// not open are passed over).
+bool findFolderFault(const ZcDbObjectId& topId, const KxStStyleKinds& kinds, KxStFolderFault& fault,
+                     const std::function<bool(int)>& check = {});
 // Tells on one line of the command line what is wrong with the drawing's
 // folder and that the module `module` leaves its branch as it is, e.g.
 // "KxSubsoilModel: the drawing is damaged: its folder "Geology" (handle 2A1)
