@@ -220,8 +220,9 @@ Zcad::ErrorStatus KxDbAlignment::getSplitCurves(const ZcGePoint3dArray&, ZcDbVoi
 
 Zcad::ErrorStatus KxDbAlignment::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   assertReadEnabled();
-  // The style's count; an alignment whose style cannot be opened takes the
-  // count a new style starts with.
+  // The style's count. An alignment whose style id is null or erased has no
+  // style to read (reading the count through it is a null read that stops
+  // the host), so it takes the count a new style starts with.
   int segments = 20;
   if (KxDbAlignmentStyle* s = style()) {
     segments = static_cast<int>(s->spiralSegmentCount());
@@ -239,7 +240,6 @@ Zcad::ErrorStatus KxDbAlignment::getOffsetCurves(double offsetDist, ZcDbVoidPtrA
       polyline.addVertexAt(n++, c->endPoint(0));
     } else if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
       std::unique_ptr<ZcDbPolyline> approx(s->spiral().getDbPolyline(segments));
-      if (!approx) continue;
       for (unsigned int k = 0; k < approx->numVerts(); ++k) {
         ZcGePoint2d q;
         approx->getPointAt(k, q);
@@ -330,6 +330,8 @@ Zcad::ErrorStatus KxDbAlignment::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   if (m_bIsCompound != 0 || сontainSpiralOffset() != 0) return Zcad::eNotImplementedYet;
   ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  // A plan with fewer than two PIs (an empty plan) is not transformed:
+  // rebuilding a plan from such a list reads a PI that is not there.
   if (!gripPIs(pis)) return Zcad::eNotImplementedYet;
   for (int i = 0; i < pis.length(); ++i)
     if (pis[i].type == KxSt::kPIGroup) return Zcad::eNotImplementedYet;

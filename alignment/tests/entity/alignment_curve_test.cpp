@@ -86,6 +86,9 @@ TEST_F(AlignmentCurve, EmptyPlanAnswersNotAvailable) {
   EXPECT_EQ(alignment.getDistAtParam(0, v), Zcad::eNotImplementedYet);
   EXPECT_EQ(alignment.getParamAtDist(0, v), Zcad::eNotImplementedYet);
   EXPECT_EQ(alignment.getFirstDeriv(p, d), Zcad::eNotImplementedYet);
+  // Nothing to transform: status 1, and the plan stays empty.
+  EXPECT_EQ(alignment.transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(1, 0, 0))), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.plan().count(), 0);
 }
 
 TEST_F(AlignmentCurve, ParametersDistancesAndPoints) {
@@ -337,6 +340,34 @@ TEST_F(AlignmentCurve, HostOffsetOfThePolylineThroughTheElements) {
   params.append(1.0);
   ZcDbVoidPtrArray none;
   EXPECT_EQ(alignment.getSplitCurves(params, none), Zcad::eNotImplementedYet);
+}
+
+// An alignment without a readable style (none set, or erased) still offsets,
+// with the spiral count a new style starts with.
+TEST_F(AlignmentCurve, OffsetWithoutAStyleTakesANewStylesCount) {
+  agkit::RoadPlan(alignment.plan());
+  ZcDbVoidPtrArray expected;
+  ASSERT_EQ(alignment.getOffsetCurves(2.0, expected), Zcad::eOk);
+  ASSERT_EQ(expected.length(), 1);
+  const unsigned int vertices = static_cast<ZcDbPolyline*>(expected[0])->numVerts();
+  delete static_cast<ZcDbCurve*>(expected[0]);
+  KxDbAlignment bare;
+  agkit::RoadPlan(bare.plan());
+  for (bool erased : {false, true}) {
+    SCOPED_TRACE(erased ? "erased style" : "no style");
+    if (erased) {
+      bare.setStyleId(styleId);
+      KxDbAlignmentStyle* style = nullptr;
+      ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
+      ASSERT_EQ(style->erase(), Zcad::eOk);
+      style->close();
+    }
+    ZcDbVoidPtrArray curves;
+    ASSERT_EQ(bare.getOffsetCurves(2.0, curves), Zcad::eOk);
+    ASSERT_EQ(curves.length(), 1);
+    EXPECT_EQ(static_cast<ZcDbPolyline*>(curves[0])->numVerts(), vertices);
+    delete static_cast<ZcDbCurve*>(curves[0]);
+  }
 }
 
 // Grips, extents and sub-entity grips ask one question: no project, or the

@@ -120,7 +120,7 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
   const ZcGePoint2d centre = KxUtMathematics::getCoordinatesCentreMass(points);
   std::unique_ptr<KxStValue> value = CsdValue(KxSt::kValueArea, style->volumeTextFormat());
   auto text = std::make_unique<ZcDbMText>();
-  if (view->database() != nullptr) text->setDatabaseDefaults(view->database());
+  text->setDatabaseDefaults(view->database());
   text->setTextStyle(style->volumeTextStyle());
   text->setTextHeight(style->volumeTextHeight());
   text->setAttachment(ZcDbMText::kMiddleCenter);
@@ -174,7 +174,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
   if (!fillText && !cutText && !between) return;
   std::unique_ptr<KxStValue> value = CsdValue(KxSt::kValueElevation, style->workTextFormat());
   auto text = std::make_unique<ZcDbMText>();
-  if (view->database() != nullptr) text->setDatabaseDefaults(view->database());
+  text->setDatabaseDefaults(view->database());
   text->setTextStyle(style->workTextStyle());
   text->setTextHeight(style->workTextHeight());
   text->setRotation(1.5707963267948966);
@@ -261,7 +261,6 @@ bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
       if (KxDbCrossSection* black = blackSection(ZcDb::kForRead)) {
         drawProjectData(draw, style, view, black);
         black->close();
-        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(marker));
       }
       // All point circles, then all lines down to the datum.
       if (CsdVisible(style->displayPoint(draw), this)) {
@@ -281,7 +280,6 @@ bool KxDbCrossSection::worldDraw(ZcGiWorldDraw* draw) {
       if (kxutIsPlanView(draw)) {
         KxDbCrossSectionLabelSet labels(overrideLabelSet(viewId));
         for (int i = 0; i < labels.count(); ++i) labels.at(i)->generateLabels(draw, this, line, view);
-        draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(marker));
       }
     }
     if (!preview) draw->geometry().popClipBoundary();

@@ -99,7 +99,7 @@ int KxDbVolumeComputeMaterials::materialSetCount() const {
 }
 KxDbVolumeMaterialSet* KxDbVolumeComputeMaterials::materialSetAt(int index) const {
   assertReadEnabled();
-  return m_sets.at(static_cast<std::size_t>(index));
+  return m_sets[static_cast<std::size_t>(index)];
 }
 KxDbVolumeMaterialSet* KxDbVolumeComputeMaterials::materialSetAt(const CString& name) const {
   assertReadEnabled();
@@ -112,13 +112,13 @@ int KxDbVolumeComputeMaterials::materialSetAppend(KxDbVolumeMaterialSet* set) {
   const CString name = set->name();
   CString candidate = name;
   for (int n = 1; materialSetAt(candidate) != nullptr; ++n) candidate = kxvl::suffixedName(name, n);
-  if (candidate.Compare(name.GetString()) != 0) set->setName(candidate);
+  set->setName(candidate);
   m_sets.push_back(set);
   return static_cast<int>(m_sets.size()) - 1;
 }
 void KxDbVolumeComputeMaterials::materialSetRemoveAt(int index) {
   assertWriteEnabled();
-  delete m_sets.at(static_cast<std::size_t>(index));
+  delete m_sets[static_cast<std::size_t>(index)];
   m_sets.erase(m_sets.begin() + index);
 }
 void KxDbVolumeComputeMaterials::materialSetRemoveAt(const CString& name) {

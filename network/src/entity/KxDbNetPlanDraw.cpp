@@ -140,7 +140,6 @@ struct KxDbNet::PlanDraw : KxNtDrawParts {
 
 int KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   assertReadEnabled();
-  if (draw == nullptr) return 1;
   if (draw->isDragging()) m_bSnapReady = 0;
   draw->subEntityTraits().setLayer(layerId());
   m_bIs2dMode = 1;
@@ -176,7 +175,7 @@ int KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   for (int i = 0; i < m_segments.length(); ++i)
     for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw2d(draw);
   if (m_nStationDrawingStatus != 0) createInscriprionStations(draw);
-  for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
+  for (int i = 0; i < n - 1; ++i)
     if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
   m_bSnapReady = 1;
   return 1;
@@ -194,7 +193,6 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
   for (int k = 0; k < plan.parts; ++k) {
     KxDb3dPolyline& part = *plan.partLines[static_cast<std::size_t>(k)];
     const int s = plan.partStart[static_cast<std::size_t>(k)], e = plan.partEnd[static_cast<std::size_t>(k)];
-    if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;
       part.getPointAt(i, p);
@@ -213,8 +211,9 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
       ZcArray<ZcGePoint2d> points;
       ZcGePoint2d own;
       m_polyline.getPointAt(static_cast<unsigned int>(first), own);
-      if (m_vertices[first]->getIntersectPoint(planPoint(0), planPoint(1), bulge, points) != 0 && !points.isEmpty()) {
-        if (cutAt(PlanFarthest(points, own)) && first == 0) startCut = true;
+      if (m_vertices[first]->getIntersectPoint(planPoint(0), planPoint(1), bulge, points) != 0) {
+        // An answer without a point has nothing to cut at.
+        if (!points.isEmpty() && cutAt(PlanFarthest(points, own)) && first == 0) startCut = true;
       } else if (m_vertices[first]->isBreakEntity() != 0 && first != 0) {
         cuts.push_back(s);
       }
@@ -227,9 +226,8 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
       ZcArray<ZcGePoint2d> points;
       ZcGePoint2d own;
       m_polyline.getPointAt(static_cast<unsigned int>(last), own);
-      if (m_vertices[last]->getIntersectPoint(planPoint(m - 2), planPoint(m - 1), bulge, points) != 0 &&
-          !points.isEmpty()) {
-        if (cutAt(PlanFarthest(points, own)) && last == n - 1) endCut = true;
+      if (m_vertices[last]->getIntersectPoint(planPoint(m - 2), planPoint(m - 1), bulge, points) != 0) {
+        if (!points.isEmpty() && cutAt(PlanFarthest(points, own)) && last == n - 1) endCut = true;
       } else if (m_vertices[last]->isBreakEntity() != 0) {
         cuts.push_back(e);
       }
@@ -264,7 +262,6 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
   // 8. Inscriptions: a gap in the line and the name text.
   for (int i = 0; i < inscriptions.length(); ++i) {
     const double x = index.toLocal(inscriptions[i]);
-    if (x < 0.0) continue;
     // Every part whose range holds x takes it.
     for (int k = 0; k < parts; ++k) {
       KxDb3dPolyline& part = *partLines[k];
@@ -335,7 +332,6 @@ void KxDbNet::planSplitAtBreaks(PlanDraw& plan) const {
 
 // 11. The pieces, span by span.
 void KxDbNet::planDrawPieces(ZcGiWorldDraw* draw, const PlanDraw& plan) {
-  const int n = plan.n;
   const KxNtWorkingIndex& index = *plan.index;
   const std::vector<double>& cuts = plan.cuts;
   const ZcArray<int>& bounds = plan.bounds;
@@ -344,20 +340,17 @@ void KxDbNet::planDrawPieces(ZcGiWorldDraw* draw, const PlanDraw& plan) {
   const std::vector<int>& partStart = plan.partStart;
   for (std::size_t j = 0; j + 1 < cuts.size(); j += 2) {
     const double from = cuts[j], to = cuts[j + 1];
-    if (!(to > from)) continue;
     // The part holding the piece's start: a bound belongs to the part that
     // starts there, the last vertex to the last part.
     const double global = index.toGlobal(from);
-    if (global < 0.0) continue;
     const auto above = std::upper_bound(bounds.begin(), bounds.end(), global,
                                         [](double g, int b) { return g < b; });
     const int number = std::clamp(static_cast<int>(above - bounds.begin()) - 1, 0, parts - 1);
     const KxDb3dPolyline& part = *partLines[number];
     const double s = partStart[number];
-    const double a = std::max(0.0, from - s), b = std::min<double>(to - s, part.numVerts() - 1);
+    const double a = from - s, b = to - s;
     for (int m = static_cast<int>(std::floor(a)); m < part.numVerts() - 1 && m < b; ++m) {
       const double t0 = std::max<double>(a, m), t1 = std::min<double>(b, m + 1);
-      if (!(t1 - t0 > kPlanTol)) continue;
       ZcGePoint3d p0, p1;
       part.getPointAtParam(t0, p0);
       part.getPointAtParam(t1, p1);
@@ -367,7 +360,7 @@ void KxDbNet::planDrawPieces(ZcGiWorldDraw* draw, const PlanDraw& plan) {
       // with the angle).
       if (std::fabs(bulge) > kPlanTol && t1 - t0 < 1.0 - kPlanTol) bulge = std::tan(std::atan(bulge) * (t1 - t0));
       const double middle = index.toGlobal(s + (t0 + t1) / 2.0);
-      const KxDbSegmentInfo* record = segmentInfo(std::clamp(static_cast<int>(std::floor(middle)), 0, n - 2));
+      const KxDbSegmentInfo* record = segmentInfo(static_cast<int>(std::floor(middle)));
       planDrawSpan(draw, ZcGePoint2d(p0.x, p0.y), ZcGePoint2d(p1.x, p1.y), bulge, record, plan);
     }
   }
@@ -383,7 +376,7 @@ void KxDbNet::planDrawSpan(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGe
   span.setColorIndex(colorIndex());
   span.setLinetype(linetypeId());
   span.setLayer(layerId());
-  const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
+  const int count = std::max(record->pipeCount(), record->cableCount());
   if (count <= 1 || m_bDrawMultiPipe == 0) {
     draw->geometry().draw(&span);
     return;

@@ -468,9 +468,11 @@ void KxDbStreet3D::handBackEndSection() {
       return;
     }
   lastReal.setSectionIndex(kept);
-  // The last entry goes when it is the brought-over one (the continuation
-  // appended it): an entry found by name is another vertex's and stays.
-  if (brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
+  // The last entry goes only when the continuation appended it. An appended
+  // entry is the last one and differs from the kept index (it was new); an
+  // entry found by name that the last real vertex already named is the kept
+  // one itself and stays.
+  if (brought != kept && brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
 }
 
 bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {

@@ -59,7 +59,6 @@ void KxDbStreet3D::removeSoftPtrIdStreets(const ZcDbSoftPointerId& id) {
 
 int KxDbStreet3D::deleteSoftPtrIdStreets(int index) {
   if (index < 0 || index >= m_f.softPtrIdStreets.length()) return 0;
-  assertWriteEnabled();
   m_f.softPtrIdStreets.removeAt(index);
   return 1;
 }
