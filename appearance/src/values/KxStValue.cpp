@@ -416,21 +416,19 @@ CString kxp::values::RoundText(double x, int precision, int rounding) {
     case KxSt::kRoundTruncate: {
       // Cut from ten decimals: a precision past ten keeps the ten.
       const int kept = std::min(precision, 10);
-      int from = decimals;
-      if (precision >= decimals) {
-        // Every meaningful decimal is kept: the number written with them, so
-        // 6012345.67 at eight decimals is not cut to ...66999999, unless
-        // writing them lifts it (10000000000000.998 has one meaningful
-        // decimal); then the ten-decimal text is cut, never rounded up.
-        double v = 0;
-        if (kxutStringToDouble(kxstDoubleToString(x, decimals, 0, L'0'), v) && std::fabs(v) <= std::fabs(x))
-          return kxstDoubleToString(v, kept, 0, L'0');
-        from = 10;
-      }
-      const CString t = kxstDoubleToString(x, from, 0, L'0');
+      // The number written with its meaningful decimals is cut when it reads
+      // back as x itself, so 6012345.67 (stored as ...66999999) is not cut to
+      // 6012345.66 or ...66999999; any other x is cut from its ten-decimal
+      // text, never rounded up first (100000.9999999996 at 0 decimals stays
+      // 100000).
+      CString t = kxstDoubleToString(x, decimals, 0, L'0');
+      double v = 0;
+      if (!kxutStringToDouble(t, v) || v != x) t = kxstDoubleToString(x, 10, 0, L'0');
       const int dot = t.Find(L'.');
-      if (dot < 0) return t;
-      return kept == 0 ? t.Left(dot) : t.Left(dot + 1 + kept);
+      if (dot < 0) return kept == 0 ? t : kxstDoubleToString(x, kept, 0, L'0');
+      if (kept == 0) return t.Left(dot);
+      while (t.GetLength() < dot + 1 + kept) t += L'0';
+      return t.Left(dot + 1 + kept);
     }
     case KxSt::kRoundEven: {
       CString t = kxstDoubleToString(x, precision + 1, 0, L'0');

@@ -382,6 +382,12 @@ TEST_F(Values, TruncationAndRoundingUpIgnoreBinaryNoise) {
       // Past the meaningful decimals truncation still cuts, never rounds up.
       {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 10000000000000.998, L"10000000000000.99"},
       {Make<KxStValueDouble>(), L"<[(P0|Rt)]>", 123456789012345.7, L"123456789012345"},
+      // A number that is not the stored double of its meaningful decimals is
+      // cut from its ten decimals, not lifted by writing those decimals.
+      {Make<KxStValueDouble>(), L"<[(P0|Rt)]>", 100000.9999999996, L"100000"},
+      {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 100000.9999999996, L"100000.99"},
+      {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 123456.1299999996, L"123456.12"},
+      {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 6012345.679999996, L"6012345.67"},
       {Make<KxStValueDouble>(), L"<[(P2|Ru)]>", 6012345.671, L"6012345.68"},
       {Make<KxStValueDouble>(), L"<[(P1|Ru)]>", 6012345.21, L"6012345.3"},
       {Make<KxStValueCoordinate>(), L"<[(Fco_c|P2|Rt)]>", 6012345.67, L"60123\u0410+45.67"},
