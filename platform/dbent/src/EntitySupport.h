@@ -12,6 +12,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <db/ProxyObject.h>
 #include <db/Resbuf.h>
 #include <dbent/Curve.h>
 #include <dbent/GripData.h>
@@ -252,4 +253,10 @@ namespace kxp::ent {
 // elliptical arc geometry curve, exact as a NURBS. eNotApplicable for other
 // kinds, and while the component has no spline entity.
 Zcad::ErrorStatus SplineFromGe(const ZcGeCurve3d& ge, const ZcDbEntity* props, ZcDbSpline*& spline);
+}  // namespace kxp::ent
+
+namespace kxp::ent {
+// A DXF item as kept groups: a point gives one real group per coordinate; a
+// handle that names no object of the drawing is not kept.
+void KeepDxfGroup(const resbuf& rb, std::vector<kxp::KeptDxfGroup>& out);
 }  // namespace kxp::ent

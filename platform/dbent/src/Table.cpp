@@ -1148,56 +1148,6 @@ ZcDbObjectId TableTextStyleByName(ZcDbDatabase* db, const CString& name) {
   return id;
 }
 
-// A group of a cell's value block, kept (a point as one real group per
-// coordinate; a handle that names no object of the drawing is left out).
-void KeepValueGroup(const resbuf& rb, std::vector<kxp::KeptDxfGroup>& out) {
-  kxp::KeptDxfGroup g;
-  g.code = rb.restype;
-  switch (kxp::resbufKind(rb.restype)) {
-    case kxp::ResbufKind::kString:
-      g.kind = kxp::KeptDxfGroup::kText;
-      g.text = rb.resval.rstring != nullptr ? rb.resval.rstring : L"";
-      break;
-    case kxp::ResbufKind::kPoint:
-      g.kind = kxp::KeptDxfGroup::kReal;
-      for (int k = 0; k < 3; ++k) {
-        g.code = rb.restype + 10 * k;
-        g.real = rb.resval.rpoint[k];
-        out.push_back(g);
-      }
-      return;
-    case kxp::ResbufKind::kReal:
-      g.kind = kxp::KeptDxfGroup::kReal;
-      g.real = rb.resval.rreal;
-      break;
-    case kxp::ResbufKind::kInt16:
-      g.kind = kxp::KeptDxfGroup::kInteger;
-      g.integer = rb.resval.rint;
-      break;
-    case kxp::ResbufKind::kInt32:
-      g.kind = kxp::KeptDxfGroup::kInteger;
-      g.integer = rb.resval.rlong;
-      break;
-    case kxp::ResbufKind::kInt64:
-      g.kind = kxp::KeptDxfGroup::kInteger;
-      g.integer = rb.resval.rlong64;
-      break;
-    case kxp::ResbufKind::kBinary:
-      g.kind = kxp::KeptDxfGroup::kBinary;
-      if (rb.resval.rbinary.buf != nullptr && rb.resval.rbinary.clen > 0) {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(rb.resval.rbinary.buf);
-        g.bytes.assign(b, b + rb.resval.rbinary.clen);
-      }
-      break;
-    case kxp::ResbufKind::kName:
-      g.kind = kxp::KeptDxfGroup::kObject;
-      zcdbGetObjectId(g.id, rb.resval.rlname);
-      if (g.id.isNull()) return;
-      break;
-    default: return;
-  }
-  out.push_back(std::move(g));
-}
 
 void WriteValueGroups(ZcDbDxfFiler* filer, const std::vector<kxp::KeptDxfGroup>& groups) {
   const auto code = [](int c) { return static_cast<ZcDb::DxfCode>(c); };
@@ -1387,7 +1337,7 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
     if (inCells && inValue) {
       Cell& c = cells.back();
       if (c.value.size() >= kMaxKeptGroups) return false;
-      KeepValueGroup(rb, c.value);
+      KeepDxfGroup(rb, c.value);
       const CString v = kxp::resbufKind(code) == kxp::ResbufKind::kString && rb.resval.rstring ? rb.resval.rstring : L"";
       if (code == 2) valuePending += v;
       if (code == 1) {
@@ -1403,7 +1353,7 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
       Cell& c = cells.back();
       inValue = true;
       c.value.clear();
-      KeepValueGroup(rb, c.value);
+      KeepDxfGroup(rb, c.value);
       return true;
     }
     if (inCells) {

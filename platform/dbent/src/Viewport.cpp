@@ -84,56 +84,6 @@ ZcDbObjectId ReadViewportId(ZcDbDwgFiler* f, int code) {
   return id;
 }
 
-// A DXF item as kept groups (a point gives one real group per coordinate).
-void KeepViewportItem(const resbuf& rb, std::vector<kxp::KeptDxfGroup>& out) {
-  kxp::KeptDxfGroup g;
-  g.code = rb.restype;
-  switch (kxp::resbufKind(rb.restype)) {
-    case kxp::ResbufKind::kString:
-      g.kind = kxp::KeptDxfGroup::kText;
-      g.text = rb.resval.rstring != nullptr ? rb.resval.rstring : L"";
-      break;
-    case kxp::ResbufKind::kPoint:
-      g.kind = kxp::KeptDxfGroup::kReal;
-      for (int k = 0; k < 3; ++k) {
-        g.code = rb.restype + 10 * k;
-        g.real = rb.resval.rpoint[k];
-        out.push_back(g);
-      }
-      return;
-    case kxp::ResbufKind::kReal:
-      g.kind = kxp::KeptDxfGroup::kReal;
-      g.real = rb.resval.rreal;
-      break;
-    case kxp::ResbufKind::kInt16:
-      g.kind = kxp::KeptDxfGroup::kInteger;
-      g.integer = rb.resval.rint;
-      break;
-    case kxp::ResbufKind::kInt32:
-      g.kind = kxp::KeptDxfGroup::kInteger;
-      g.integer = rb.resval.rlong;
-      break;
-    case kxp::ResbufKind::kInt64:
-      g.kind = kxp::KeptDxfGroup::kInteger;
-      g.integer = rb.resval.rlong64;
-      break;
-    case kxp::ResbufKind::kBinary:
-      g.kind = kxp::KeptDxfGroup::kBinary;
-      if (rb.resval.rbinary.buf != nullptr && rb.resval.rbinary.clen > 0) {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(rb.resval.rbinary.buf);
-        g.bytes.assign(b, b + rb.resval.rbinary.clen);
-      }
-      break;
-    case kxp::ResbufKind::kName:
-      g.kind = kxp::KeptDxfGroup::kObject;
-      zcdbGetObjectId(g.id, rb.resval.rlname);
-      // A handle that names no object of the drawing is not kept.
-      if (g.id.isNull()) return;
-      break;
-    default: return;
-  }
-  out.push_back(std::move(g));
-}
 }  // namespace
 
 ZcDbViewport::ZcDbViewport() = default;
@@ -851,7 +801,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfInFields(ZcDbDxfFiler* filer) {
       default:
         if (wholeRecord) return true;
         if (kxp::resbufKind(rb.restype) == kxp::ResbufKind::kName) idOf(rb);
-        KeepViewportItem(rb, others);
+        KeepDxfGroup(rb, others);
         return true;
     }
   });
