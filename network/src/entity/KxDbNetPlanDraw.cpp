@@ -212,8 +212,7 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
       ZcGePoint2d own;
       m_polyline.getPointAt(static_cast<unsigned int>(first), own);
       if (m_vertices[first]->getIntersectPoint(planPoint(0), planPoint(1), bulge, points) != 0) {
-        // An answer without a point has nothing to cut at.
-        if (!points.isEmpty() && cutAt(PlanFarthest(points, own)) && first == 0) startCut = true;
+        if (cutAt(PlanFarthest(points, own)) && first == 0) startCut = true;
       } else if (m_vertices[first]->isBreakEntity() != 0 && first != 0) {
         cuts.push_back(s);
       }
@@ -227,7 +226,7 @@ void KxDbNet::planCutAtWells(PlanDraw& plan) {
       ZcGePoint2d own;
       m_polyline.getPointAt(static_cast<unsigned int>(last), own);
       if (m_vertices[last]->getIntersectPoint(planPoint(m - 2), planPoint(m - 1), bulge, points) != 0) {
-        if (!points.isEmpty() && cutAt(PlanFarthest(points, own)) && last == n - 1) endCut = true;
+        if (cutAt(PlanFarthest(points, own)) && last == n - 1) endCut = true;
       } else if (m_vertices[last]->isBreakEntity() != 0) {
         cuts.push_back(e);
       }
@@ -266,14 +265,14 @@ void KxDbNet::planDrawInscriptions(ZcGiWorldDraw* draw, PlanDraw& plan) {
     for (int k = 0; k < parts; ++k) {
       KxDb3dPolyline& part = *partLines[k];
       const int s = partStart[k];
-      if (part.numVerts() < 2 || x < s || ceil(x) > s + part.numVerts() - 1) continue;
+      if (x < s || ceil(x) > s + part.numVerts() - 1) continue;
       const double t = x - s;
       ZcGePoint3d p;
       double d = 0.0;
       ZcGeVector3d deriv;
-      if (part.getPointAtParam(t, p) != Zcad::eOk || part.getDistAtParam(t, d) != Zcad::eOk ||
-          part.getFirstDeriv(t, deriv) != Zcad::eOk)
-        continue;
+      part.getPointAtParam(t, p);
+      part.getDistAtParam(t, d);
+      part.getFirstDeriv(t, deriv);
       if (part.segType(static_cast<int>(std::min<double>(std::floor(t), part.numVerts() - 2))) ==
           KxDb3dPolyline::kArc)
         deriv = -deriv;

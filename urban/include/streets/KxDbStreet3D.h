@@ -432,6 +432,11 @@ private:
   int offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side, std::vector<double>* elevations) const;
 
   Fields m_f;
+  // Transient: the running-on street's cross-section was appended to the
+  // section list (not found there by name), so handing it back removes it.
+  // Not filed: after a drawing is read an unused entry is kept, never a used
+  // one lost.
+  bool m_endSectionAppended = false;
   // What the trimming reads of an adjoining street, each time it needs it.
 public:
   struct TrimPartner;

@@ -270,7 +270,11 @@ void KxDbStreet3D::bringPartnerSection(const KxDbStreet3D& partner, KxRsStreetVe
   KxRsStreetSection::COneSection theirs;
   if (known) theirs = partner.m_f.section.getSectionAt(theirIndex);
   aux.setSectionIndex(lastReal.getSectionIndex());
-  if (known) lastReal.setSectionIndex(m_f.section.appendSection(theirs));
+  if (known) {
+    const int before = m_f.section.numSections();
+    lastReal.setSectionIndex(m_f.section.appendSection(theirs));
+    m_endSectionAppended = m_f.section.numSections() > before;
+  }
 }
 
 void KxDbStreet3D::recordBorrowedJoint(const ZcDbObjectId& id, bool atEnd, bool startsHere) {
@@ -468,11 +472,10 @@ void KxDbStreet3D::handBackEndSection() {
       return;
     }
   lastReal.setSectionIndex(kept);
-  // The last entry goes only when the continuation appended it. An appended
-  // entry is the last one and differs from the kept index (it was new); an
-  // entry found by name that the last real vertex already named is the kept
-  // one itself and stays.
-  if (brought != kept && brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
+  // The last entry goes only when the continuation appended it; one found by
+  // name stays.
+  if (m_endSectionAppended && brought == m_f.section.numSections() - 1) m_f.section.removeSectionAt(brought);
+  m_endSectionAppended = false;
 }
 
 bool KxDbStreet3D::undoPreviousSearch(const ZcDbObjectId& ownId) {

@@ -387,34 +387,40 @@ TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
 }
 
 TEST_F(Street3DJunction, ASectionFoundByNameStaysWhenTheContinuationGoes) {
-  // A street whose last vertex already names "Wide"; the street running on
-  // from it brings a section of that name, which is found, not appended.
-  KxDbStreet3D* own = new KxDbStreet3D();
-  KxRsStreetSection sections;
-  sections.appendSection(J3Section(L"Main", 1.0));
-  sections.appendSection(J3Section(L"Wide", 1.5));
-  own->setSection(sections);
-  const int index[] = {0, 0, 1};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(own->appendVertex(cvtest::Street3dVertex(50.0 * i, 200, 0, 0.0, index[i])), 1);
-  for (int k = 0; k < 4; ++k) own->addBorderColor(ZcCmColor());
-  const ZcDbObjectId ownId = kxp::testing::AppendToModelSpace(m_db, own);
-  const ZcDbObjectId next = kxp::testing::AppendToModelSpace(
-      m_db, J3Street({ZcGePoint2d(100, 200), ZcGePoint2d(180, 200)}, 0.0, 0, 1.5, L"Wide"));
-  addAllStreetId(ownId);
-  addAllStreetId(next);
-  J3Search(ownId);
-  J3Search(next);
-  KxDbStreet3D* s = nullptr;
-  ASSERT_EQ(zcdbOpenObject(s, ownId, ZcDb::kForWrite), Zcad::eOk);
-  ASSERT_EQ(s->getEndVertexAdded(), 1);
-  EXPECT_EQ(s->getSection().numSections(), 2);
-  // Moved away: the reset keeps both sections and the last vertex its own.
-  ASSERT_EQ(s->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, -20, 0))), Zcad::eOk);
-  EXPECT_EQ(s->getEndVertexAdded(), 0);
-  ASSERT_EQ(s->getSection().numSections(), 2);
-  EXPECT_EQ(s->getSection().getSectionAt(1).name, CString(L"Wide"));
-  EXPECT_EQ(s->getVertexAt(2)->getSectionIndex(), 1);
-  s->close();
+  // A street with sections "Main" and "Wide"; the street running on from it
+  // brings a section named "Wide", which is found, not appended. Whether the
+  // last vertex names it or not, moving the street away keeps both sections.
+  const int lastIndexes[] = {1, 0};
+  double y = 200;
+  for (const int lastIndex : lastIndexes) {
+    SCOPED_TRACE(lastIndex);
+    y += 300;
+    KxDbStreet3D* own = new KxDbStreet3D();
+    KxRsStreetSection sections;
+    sections.appendSection(J3Section(L"Main", 1.0));
+    sections.appendSection(J3Section(L"Wide", 1.5));
+    own->setSection(sections);
+    const int index[] = {0, 0, lastIndex};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(own->appendVertex(cvtest::Street3dVertex(50.0 * i, y, 0, 0.0, index[i])), 1);
+    for (int k = 0; k < 4; ++k) own->addBorderColor(ZcCmColor());
+    const ZcDbObjectId ownId = kxp::testing::AppendToModelSpace(m_db, own);
+    const ZcDbObjectId next = kxp::testing::AppendToModelSpace(
+        m_db, J3Street({ZcGePoint2d(100, y), ZcGePoint2d(180, y)}, 0.0, 0, 1.5, L"Wide"));
+    addAllStreetId(ownId);
+    addAllStreetId(next);
+    J3Search(ownId);
+    J3Search(next);
+    KxDbStreet3D* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, ownId, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(s->getEndVertexAdded(), 1);
+    EXPECT_EQ(s->getSection().numSections(), 2);
+    ASSERT_EQ(s->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, -20, 0))), Zcad::eOk);
+    EXPECT_EQ(s->getEndVertexAdded(), 0);
+    ASSERT_EQ(s->getSection().numSections(), 2);
+    EXPECT_EQ(s->getSection().getSectionAt(1).name, CString(L"Wide"));
+    EXPECT_EQ(s->getVertexAt(2)->getSectionIndex(), lastIndex);
+    s->close();
+  }
 }
 
 TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
