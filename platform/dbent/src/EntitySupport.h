@@ -259,4 +259,7 @@ namespace kxp::ent {
 // A DXF item as kept groups: a point gives one real group per coordinate; a
 // handle that names no object of the drawing is not kept.
 void KeepDxfGroup(const resbuf& rb, std::vector<kxp::KeptDxfGroup>& out);
+// Kept groups written back (a point from its three coordinates; an object
+// that no longer exists is left out).
+void WriteKeptDxfGroups(ZcDbDxfFiler* filer, const std::vector<kxp::KeptDxfGroup>& groups);
 }  // namespace kxp::ent

@@ -1149,44 +1149,6 @@ ZcDbObjectId TableTextStyleByName(ZcDbDatabase* db, const CString& name) {
 }
 
 
-void WriteValueGroups(ZcDbDxfFiler* filer, const std::vector<kxp::KeptDxfGroup>& groups) {
-  const auto code = [](int c) { return static_cast<ZcDb::DxfCode>(c); };
-  const std::size_t n = groups.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const kxp::KeptDxfGroup& g = groups[i];
-    switch (g.kind) {
-      case kxp::KeptDxfGroup::kReal: {
-        const bool point = kxp::resbufKind(g.code) == kxp::ResbufKind::kPoint && i + 2 < n &&
-                           groups[i + 1].code == g.code + 10 && groups[i + 2].code == g.code + 20;
-        if (point) {
-          filer->writePoint3d(code(g.code), ZcGePoint3d(g.real, groups[i + 1].real, groups[i + 2].real));
-          i += 2;
-        } else {
-          filer->writeDouble(code(g.code), g.real);
-        }
-        break;
-      }
-      case kxp::KeptDxfGroup::kInteger:
-        switch (kxp::resbufKind(g.code)) {
-          case kxp::ResbufKind::kInt16: filer->writeInt16(code(g.code), static_cast<std::int16_t>(g.integer)); break;
-          case kxp::ResbufKind::kInt32: filer->writeInt32(code(g.code), static_cast<std::int32_t>(g.integer)); break;
-          default: filer->writeInt64(code(g.code), g.integer); break;
-        }
-        break;
-      case kxp::KeptDxfGroup::kBinary: {
-        ads_binary chunk;
-        chunk.clen = static_cast<short>(std::min<std::size_t>(g.bytes.size(), 32767));
-        chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(g.bytes.data()));
-        filer->writeBChunk(code(g.code), chunk);
-        break;
-      }
-      case kxp::KeptDxfGroup::kObject:
-        if (!g.id.isNull() && !g.id.isErased()) filer->writeObjectId(code(g.code), g.id);
-        break;
-      case kxp::KeptDxfGroup::kText: filer->writeString(code(g.code), g.text.c_str()); break;
-    }
-  }
-}
 
 // The groups of a cell itself: one of them ends a value block that a file
 // left open.
@@ -1254,7 +1216,7 @@ Zcad::ErrorStatus ZcDbTable::dxfOutFields(ZcDbDxfFiler* filer) const {
         }
         filer->writeItem(1, text.Mid(at).GetString());
       }
-      if (valueKept) WriteValueGroups(filer, cl.value);
+      if (valueKept) WriteKeptDxfGroups(filer, cl.value);
       if (!cl.textStyleId.isNull()) {
         const CString styleName = StyleRecordName(cl.textStyleId);
         if (!styleName.IsEmpty()) filer->writeItem(7, styleName.GetString());

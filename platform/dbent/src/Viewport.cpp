@@ -675,42 +675,7 @@ Zcad::ErrorStatus ZcDbViewport::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (mGroups & BitOf(146)) filer->writeDouble(code(146), mElevation);
   if (mGroups & BitOf(170)) filer->writeInt16(code(170), mShadePlot);
   if (mGroups & BitOf(61)) filer->writeInt16(code(61), mMajorGrid);
-  const std::size_t n = mOtherGroups.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const kxp::KeptDxfGroup& g = mOtherGroups[i];
-    switch (g.kind) {
-      case kxp::KeptDxfGroup::kReal: {
-        // A point was kept as its three coordinates.
-        const bool point = kxp::resbufKind(g.code) == kxp::ResbufKind::kPoint && i + 2 < n &&
-                           mOtherGroups[i + 1].code == g.code + 10 && mOtherGroups[i + 2].code == g.code + 20;
-        if (point) {
-          filer->writePoint3d(code(g.code), ZcGePoint3d(g.real, mOtherGroups[i + 1].real, mOtherGroups[i + 2].real));
-          i += 2;
-        } else {
-          filer->writeDouble(code(g.code), g.real);
-        }
-        break;
-      }
-      case kxp::KeptDxfGroup::kInteger:
-        switch (kxp::resbufKind(g.code)) {
-          case kxp::ResbufKind::kInt16: filer->writeInt16(code(g.code), static_cast<std::int16_t>(g.integer)); break;
-          case kxp::ResbufKind::kInt32: filer->writeInt32(code(g.code), static_cast<std::int32_t>(g.integer)); break;
-          default: filer->writeInt64(code(g.code), g.integer); break;
-        }
-        break;
-      case kxp::KeptDxfGroup::kBinary: {
-        ads_binary chunk;
-        chunk.clen = static_cast<short>(std::min<std::size_t>(g.bytes.size(), 32767));
-        chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(g.bytes.data()));
-        filer->writeBChunk(code(g.code), chunk);
-        break;
-      }
-      case kxp::KeptDxfGroup::kObject:
-        if (!g.id.isNull() && !g.id.isErased()) filer->writeObjectId(code(g.code), g.id);
-        break;
-      case kxp::KeptDxfGroup::kText: filer->writeString(code(g.code), g.text.c_str()); break;
-    }
-  }
+  WriteKeptDxfGroups(filer, mOtherGroups);
   return filer->filerStatus();
 }
 
